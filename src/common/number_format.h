@@ -1,0 +1,22 @@
+// Number texts used on screens and in files: lower-case hexadecimal, zero-filled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vireo {
+
+// Lower-case hexadecimal, zero-filled to at least four digits ("00ff" for 255).
+std::string toHex4(int value);
+// Five zero-filled decimal digits ("08191").
+std::string toDec5(std::uint16_t value);
+// "$hhhh [ddddd]", the usual form of a 16-bit value.
+std::string hexDec(std::uint16_t value);
+
+// Writes the same texts into a caller's buffer without allocating; each returns the
+// number of characters written (4, 5 and 13).
+int formatHex4(char* out, std::uint16_t value);
+int formatDec5(char* out, std::uint16_t value);
+int formatHexDec(char* out, std::uint16_t value);
+
+}  // namespace vireo

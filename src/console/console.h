@@ -1,0 +1,80 @@
+// The console: the model, where keys come from (a real terminal or a test script), the
+// colour rule, and the primitives every screen, prompt and key read is built from. This is
+// the console folder's chief header.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/settings.h"
+#include "console/console_screen.h"
+#include "console/key_event.h"
+
+namespace vireo {
+
+struct PosixTerminal;
+
+// Keys for tests, benchmarks and batch runs. When the script runs out, the next read is
+// the "input closed" event, unless `closeWhenEmpty` is off (then a poll finds nothing).
+struct HeadlessInput {
+    std::deque<KeyEvent> script;
+    bool closeWhenEmpty = true;
+};
+
+struct Console {
+    ConsoleScreen screen;
+    const Settings* settings = nullptr;  // the colour rule reads background and foreground
+    int lastVirtualKey = 0;
+    std::uint8_t lastKeyChar = 0;
+    bool inputClosed = false;  // sticky: once input has ended every key read returns at once
+    HeadlessInput* headless = nullptr;
+    PosixTerminal* terminal = nullptr;
+};
+
+// --- Key sources ---
+// The next key event, waiting for it; shows the model first. After end of input it returns
+// closedEvent() at once, and sets `inputClosed`.
+KeyEvent nextKeyEvent(Console& console);
+// A key event if one is waiting, without waiting; cheap enough for every run-loop pass.
+std::optional<KeyEvent> pollKeyEvent(Console& console);
+// Shows the model on the real terminal now / when a frame is due (no-ops when headless).
+void presentNow(Console& console);
+void presentIfDue(Console& console);
+
+// --- Colour and text ---
+std::uint8_t normalAttribute(const Console& console);
+void setColor(Console& console, int foreground);
+void restoreColor(Console& console);
+void setAttribute(Console& console, std::uint8_t attribute);
+void moveCursor(Console& console, int x, int y);
+void writeText(Console& console, std::string_view text);
+void writeLine(Console& console);
+void clearScreen(Console& console);
+void printBanner(Console& console, int variant);
+void printPageCounter(Console& console, int page, int pages);
+void printStateLabel(Console& console, bool on, bool inverted);
+void printNumberLabel(Console& console, int n);
+void printHotLetter(Console& console, char letter, bool withDot);
+void ringBell(Console& console);
+
+// --- Key readers ---
+// Shows "Waiting for user..." on row 24 and returns the next keystroke's character.
+std::uint8_t waitForKey(Console& console);
+// The bar line editor on row 23 (file names, numbers, addresses).
+std::string readLineOnBar(Console& console);
+// The echoing line editor at the cursor.
+std::string readLine(Console& console);
+
+// --- Numbers ---
+enum class ParseError { None, InvalidArgument, OutOfRange };
+struct ParsedNumber {
+    int value = 0;
+    ParseError error = ParseError::None;
+};
+// "$" then hexadecimal, otherwise decimal, read as strtol does.
+ParsedNumber parseNumber(std::string_view text);
+
+}  // namespace vireo

@@ -1,0 +1,212 @@
+#include "console/key_decoder.h"
+
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace vireo {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+// An escape sequence longer than this without its final byte is garbage, not a key.
+constexpr std::size_t kLongestSequence = 32;
+
+// How much of the buffer one step consumed, and whether it needs more bytes first.
+struct Step {
+    std::size_t consumed = 0;  // 0: incomplete, wait for more bytes (or the timeout)
+};
+
+// The key of a CSI sequence "ESC [ params final"; VkNone for sequences that are no key.
+int csiKey(std::string_view params, char final) {
+    // Only the first parameter counts: "1;5" (a modifier) and "15;2" keep their key.
+    int first = 0;
+    bool hasFirst = false;
+    for (char c : params) {
+        if (c < '0' || c > '9') break;
+        first = first * 10 + (c - '0');
+        hasFirst = true;
+        if (first > 1000) return VkNone;
+    }
+    if (!params.empty() && (params[0] < '0' || params[0] > '9')) return VkNone;  // "<", "?" ...
+    switch (final) {
+        case 'A': return VkUp;
+        case 'B': return VkDown;
+        case 'C': return VkRight;
+        case 'D': return VkLeft;
+        case 'H': return VkHome;
+        case 'F': return VkEnd;
+        case 'P': return functionKey(1);
+        case 'Q': return functionKey(2);
+        case 'R': return functionKey(3);
+        case 'S': return functionKey(4);
+        case '~': break;
+        default: return VkNone;
+    }
+    if (!hasFirst) return VkNone;
+    switch (first) {
+        case 1: case 7: return VkHome;
+        case 2: return VkInsert;
+        case 3: return VkDelete;
+        case 4: case 8: return VkEnd;
+        case 5: return VkPageUp;
+        case 6: return VkPageDown;
+        case 11: case 12: case 13: case 14: case 15: return functionKey(first - 10);  // F1-F5
+        case 17: case 18: case 19: case 20: case 21: return functionKey(first - 11);  // F6-F10
+        case 23: case 24: return functionKey(first - 12);                             // F11, F12
+        default: return VkNone;
+    }
+}
+
+// The key of an SS3 sequence "ESC O [modifier] final".
+int ss3Key(char final) {
+    switch (final) {
+        case 'P': return functionKey(1);
+        case 'Q': return functionKey(2);
+        case 'R': return functionKey(3);
+        case 'S': return functionKey(4);
+        case 'A': return VkUp;
+        case 'B': return VkDown;
+        case 'C': return VkRight;
+        case 'D': return VkLeft;
+        case 'H': return VkHome;
+        case 'F': return VkEnd;
+        default: return VkNone;
+    }
+}
+
+// Alt+1..9, Alt+0, Alt+-, Alt+= stand for F1..F12.
+int altFunctionKey(std::uint8_t c) {
+    if (c >= '1' && c <= '9') return functionKey(c - '0');
+    if (c == '0') return functionKey(10);
+    if (c == '-') return functionKey(11);
+    if (c == '=') return functionKey(12);
+    return VkNone;
+}
+
+void emitSpecial(std::vector<KeyEvent>& out, int virtualKey) {
+    if (virtualKey != VkNone) out.push_back(specialKey(virtualKey));
+}
+
+// "ESC [ ..." at the start of `bytes` (at least "ESC [" present).
+Step decodeCsi(std::string_view bytes, std::vector<KeyEvent>& out) {
+    if (bytes.size() < 3) return {};
+    if (bytes[2] == '[') {  // linux console: ESC [ [ A .. E are F1 .. F5
+        if (bytes.size() < 4) return {};
+        char c = bytes[3];
+        if (c >= 'A' && c <= 'E') emitSpecial(out, functionKey(c - 'A' + 1));
+        return {4};
+    }
+    std::size_t i = 2;
+    while (i < bytes.size()) {
+        auto c = static_cast<std::uint8_t>(bytes[i]);
+        if (c >= 0x40 && c <= 0x7E) {  // final byte
+            emitSpecial(out, csiKey(bytes.substr(2, i - 2), static_cast<char>(c)));
+            return {i + 1};
+        }
+        if (c < 0x20 || c > 0x3F) return {i};  // broken off: drop what came so far
+        ++i;
+    }
+    if (bytes.size() > kLongestSequence) return {bytes.size()};
+    return {};
+}
+
+// "ESC O ..." at the start of `bytes` (at least "ESC O" present).
+Step decodeSs3(std::string_view bytes, std::vector<KeyEvent>& out) {
+    std::size_t i = 2;
+    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+    if (i >= bytes.size()) return {};
+    emitSpecial(out, ss3Key(bytes[i]));
+    return {i + 1};
+}
+
+// The length of the UTF-8 sequence that `lead` starts, 0 when it starts none.
+std::size_t utf8Length(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// A typed non-ASCII character: its code page 437 byte, or '?' when the code page lacks it.
+Step decodeUtf8(std::string_view bytes, std::vector<KeyEvent>& out) {
+    auto lead = static_cast<std::uint8_t>(bytes[0]);
+    std::size_t length = utf8Length(lead);
+    if (length == 0) {
+        out.push_back(characterKey('?'));
+        return {1};
+    }
+    char32_t codePoint = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) return {};
+        auto c = static_cast<std::uint8_t>(bytes[i]);
+        if ((c & 0xC0) != 0x80) {  // cut short: the lead byte alone is a bad character
+            out.push_back(characterKey('?'));
+            return {i};
+        }
+        codePoint = (codePoint << 6) | (c & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    int glyph = codePoint >= smallest[length] ? unicodeToCp437(codePoint) : -1;
+    out.push_back(characterKey(glyph >= 0x80 ? static_cast<std::uint8_t>(glyph) : '?'));
+    return {length};
+}
+
+// One key (or one dropped sequence) from the start of `bytes`.
+Step decodeOne(std::string_view bytes, std::vector<KeyEvent>& out) {
+    auto b = static_cast<std::uint8_t>(bytes[0]);
+    if (b == kEsc) {
+        if (bytes.size() < 2) return {};
+        auto next = static_cast<std::uint8_t>(bytes[1]);
+        if (next == '[') return decodeCsi(bytes, out);
+        if (next == 'O') return decodeSs3(bytes, out);
+        if (int key = altFunctionKey(next); key != VkNone) {
+            out.push_back(specialKey(key));
+            return {2};
+        }
+        out.push_back(characterKey(kEsc));  // Esc, then the next byte is a key of its own
+        return {1};
+    }
+    switch (b) {
+        case 0x13: out.push_back(specialKey(VkPause)); return {1};  // Ctrl+S
+        case 8: case 127: out.push_back(KeyEvent{true, VkBackspace, 8, false}); return {1};
+        case 13: case 10: out.push_back(KeyEvent{true, VkEnter, 13, false}); return {1};
+        default: break;
+    }
+    if (b >= 0x80) return decodeUtf8(bytes, out);
+    out.push_back(characterKey(b));
+    return {1};
+}
+
+}  // namespace
+
+void decodeBytes(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t count,
+                 std::vector<KeyEvent>& out) {
+    decoder.buffered.append(reinterpret_cast<const char*>(bytes), count);
+    std::string_view rest = decoder.buffered;
+    while (!rest.empty()) {
+        Step step = decodeOne(rest, out);
+        if (step.consumed == 0) break;
+        rest.remove_prefix(step.consumed);
+    }
+    decoder.buffered.erase(0, decoder.buffered.size() - rest.size());
+}
+
+bool decoderHasPartial(const KeyDecoder& decoder) { return !decoder.buffered.empty(); }
+
+void decodeTimeout(KeyDecoder& decoder, std::vector<KeyEvent>& out) {
+    // Only the start of one key can be held: a lone Esc, an unfinished escape sequence, or an
+    // unfinished UTF-8 character.
+    std::string held = std::move(decoder.buffered);
+    decoder.buffered.clear();
+    if (held.empty()) return;
+    if (static_cast<std::uint8_t>(held[0]) != kEsc) {
+        out.push_back(characterKey('?'));
+        return;
+    }
+    out.push_back(characterKey(kEsc));
+    for (std::size_t i = 1; i < held.size(); ++i)  // '[', 'O', digits ...: keys as typed
+        out.push_back(characterKey(static_cast<std::uint8_t>(held[i])));
+}
+
+}  // namespace vireo

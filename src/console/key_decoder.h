@@ -1,0 +1,26 @@
+// Turns the bytes a terminal sends into key events: xterm, VT220/rxvt, linux console and
+// modifier forms of the function keys, Alt+digit alternatives, and a lone Esc after a
+// short silence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/key_event.h"
+
+namespace vireo {
+
+struct KeyDecoder {
+    std::string buffered;  // bytes of an escape sequence not yet complete
+};
+
+// Feeds bytes; appends every complete key event to `out`.
+void decodeBytes(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t count,
+                 std::vector<KeyEvent>& out);
+// True when bytes are held waiting for the rest of a sequence.
+bool decoderHasPartial(const KeyDecoder& decoder);
+// Called after about 50 ms of silence: a held lone Esc (or unfinished sequence) becomes keys.
+void decodeTimeout(KeyDecoder& decoder, std::vector<KeyEvent>& out);
+
+}  // namespace vireo

@@ -1,0 +1,70 @@
+#include "core/machine.h"
+
+namespace vireo {
+
+Word computeStatusValue(const MachineState& cpu) {
+    return static_cast<Word>(0xF000 | cpu.U2 << 10 | cpu.U1 << 9 | cpu.Z << 8 | cpu.D << 7 |
+                             cpu.S << 6 | cpu.G << 5 | cpu.L << 4 | cpu.E << 3 | cpu.C << 2 |
+                             cpu.r << 1 | cpu.R);
+}
+
+std::string buildStatusString(const MachineState& cpu) {
+    Word value = computeStatusValue(cpu);
+    std::string text(16, '0');
+    for (int bit = 0; bit < 16; ++bit) {
+        if (value & (1u << bit)) text[static_cast<std::size_t>(15 - bit)] = '1';
+    }
+    return text;
+}
+
+void refreshStatusValue(MachineState& cpu) { cpu.statusValue = computeStatusValue(cpu); }
+
+void initialiseChannels(IoChannels& io) {
+    for (int c = 0; c < 16; ++c) {
+        io.channelConnected[c] = (c == 0 || c == 1 || c == 6 || c == 7);
+        io.channelValue[c] = c == 15 ? 0 : 0xFFFF;
+    }
+    io.channelWritten = false;
+    io.lastChannel = 16;
+}
+
+void initialiseMachine(Machine& machine) {
+    MemoryBus& bus = machine.bus;
+    bus.memory.fill(0xA5A5);
+    bus.present.fill(false);
+    bus.writeProtect.fill(true);
+    for (int a = 0x0000; a <= 0x1FFF; ++a) {
+        bus.memory[a] = 0;
+        bus.present[a] = true;
+        bus.writeProtect[a] = false;
+    }
+    constexpr Word topWords[6] = {0x0000, 0x0000, 0x0000, 0x41FF, 0x0100, 0x0000};
+    for (int i = 0; i < 6; ++i) {
+        int address = kSoftwareVector + i;
+        bus.memory[address] = topWords[i];
+        bus.present[address] = true;
+        bus.writeProtect[address] = true;
+    }
+    initialiseChannels(machine.io);
+}
+
+void resetCpu(Machine& machine) {
+    MachineState& cpu = machine.cpu;
+    const MemoryBus& bus = machine.bus;
+    cpu.MC = 0;
+    cpu.Y = cpu.X = cpu.B = cpu.A = 0;
+    cpu.IV = cpu.I2 = cpu.I1 = cpu.RTS = cpu.IRS = 0;
+    cpu.SI = bus.memory[kStackConfiguration];
+    cpu.SP = bus.memory[kStackBase];
+    cpu.PC = bus.memory[kResetVector];
+    cpu.U2 = cpu.U1 = cpu.Z = cpu.D = cpu.S = cpu.G = cpu.L = cpu.E = cpu.C = cpu.r = cpu.R = 0;
+    refreshStatusValue(cpu);
+    cpu.TA = cpu.TB = cpu.TCN = 0;
+    cpu.stopReason = StopNone;
+    machine.io.lastChannel = 16;
+    cpu.instructionAddress = cpu.PC;
+    cpu.pcLoaded = cpu.compareDone = cpu.instructionDone = cpu.pendingInterrupt = cpu.halted =
+        false;
+}
+
+}  // namespace vireo

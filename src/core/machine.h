@@ -1,0 +1,138 @@
+// The Vireo machine: registers, flags and latches, word memory with its present and
+// write-protect maps, the sixteen I/O channel latches, the keyboard input queue of
+// channel 0, and what a pass leaves for the run loop. This is the core's chief header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace vireo {
+
+using Word = std::uint16_t;
+
+inline constexpr int kAddressCount = 65536;
+inline constexpr Word kSoftwareVector = 0xFFFA;
+inline constexpr Word kInterrupt1Vector = 0xFFFB;
+inline constexpr Word kInterrupt2Vector = 0xFFFC;
+inline constexpr Word kStackConfiguration = 0xFFFD;
+inline constexpr Word kStackBase = 0xFFFE;
+inline constexpr Word kResetVector = 0xFFFF;
+inline constexpr int kStackWords = 512;
+
+// Why the machine stopped; the run loop reports it when `halted` is set.
+enum StopReason : std::int32_t {
+    StopNone = 0,
+    StopSoftwareHalt = 1,
+    StopInvalidLo = 2,
+    StopWaitLineHigh = 3,
+    StopInvalidHi = 4,
+    StopOpenBus = 5,
+    StopTerminalError = 6,
+};
+
+struct MachineState {
+    Word PC = 0, A = 0, B = 0, X = 0, Y = 0, SP = 0, RTS = 0, IRS = 0, SI = 0;
+    Word I1 = 0, I2 = 0, IV = 0, MC = 0, TA = 0, TB = 0, TCN = 0;
+
+    // Status flags, 0 or 1 each.
+    std::uint8_t U2 = 0, U1 = 0, Z = 0, D = 0, S = 0, G = 0, L = 0, E = 0, C = 0, r = 0, R = 0;
+    Word statusValue = 0xF000;  // valid after refreshStatusValue
+    std::uint32_t totalCycles = 0;
+
+    // Engine latches.
+    bool halted = false;
+    std::int32_t stopReason = StopNone;
+    std::uint32_t instructionCycles = 0;
+    Word instructionAddress = 0;
+    Word calculatedAddress = 0;
+    // The per-step latches sit together so that a step sets them with one or two stores.
+    alignas(8) bool hasOperand = false;
+    bool calculatesAddress = false;
+    bool pcLoaded = false;
+    bool branchTaken = false;
+    bool compareDone = false;
+    bool waitSeen = false;
+    bool instructionDone = false;
+    bool interruptEntered = false;
+    bool pendingInterrupt = false;
+    char pendingKind = '0';
+    std::int32_t pendingValue = 0;
+};
+
+struct MemoryBus {
+    std::array<Word, kAddressCount> memory{};
+    std::array<bool, kAddressCount> present{};
+    std::array<bool, kAddressCount> writeProtect{};
+};
+
+struct IoChannels {
+    std::array<bool, 16> channelConnected{};
+    std::array<Word, 16> channelValue{};
+    bool channelWritten = false;
+    Word lastChannel = 16;  // 16: no channel
+};
+
+// The unbounded byte queue from the keyboard to channel 0.
+struct InputFifo {
+    std::deque<std::uint8_t> bytes;
+};
+
+// One interrupt event of a pass, kept for the execution log.
+struct InterruptEvent {
+    enum class Source : std::uint8_t { TerminalInput, PendingService, TimerB };
+    Source source;
+    char kind;
+    std::int32_t value;
+    Word target;
+    bool raisedBeforeCompletion;
+};
+
+// What a pass tells the world outside the core, read by the run loop after the pass.
+struct PassEvents {
+    std::array<InterruptEvent, 4> interrupts{};
+    int interruptCount = 0;
+    int buzzerPulses = 0;  // bell characters the buzzer asked for (accumulates until read)
+};
+
+struct Machine {
+    MachineState cpu;
+    MemoryBus bus;
+    IoChannels io;
+    InputFifo input;
+    PassEvents events;
+};
+
+// Memory bus access as a program sees it: absent words read $FFFF; writes land only on
+// present, unprotected words.
+inline Word readWord(const MemoryBus& bus, Word address) {
+    return bus.present[address] ? bus.memory[address] : Word{0xFFFF};
+}
+inline void writeWord(MemoryBus& bus, Word address, Word value) {
+    if (bus.present[address] && !bus.writeProtect[address]) bus.memory[address] = value;
+}
+
+// The status register: 11110 then U2 U1 Z D S G L E C r R, most significant first.
+Word computeStatusValue(const MachineState& cpu);
+std::string buildStatusString(const MachineState& cpu);
+void refreshStatusValue(MachineState& cpu);
+
+// Start-up memory map and channel latches.
+void initialiseMachine(Machine& machine);
+void initialiseChannels(IoChannels& io);
+// The CPU reset; memory, maps, channel values, totalCycles and the terminal are untouched.
+void resetCpu(Machine& machine);
+
+inline bool fifoEmpty(const InputFifo& fifo) { return fifo.bytes.empty(); }
+inline void fifoPush(InputFifo& fifo, std::uint8_t byte) { fifo.bytes.push_back(byte); }
+inline void fifoClear(InputFifo& fifo) { fifo.bytes.clear(); }
+// Takes the oldest byte; 0 when empty.
+inline std::uint8_t fifoPop(InputFifo& fifo) {
+    if (fifo.bytes.empty()) return 0;
+    std::uint8_t byte = fifo.bytes.front();
+    fifo.bytes.pop_front();
+    return byte;
+}
+
+}  // namespace vireo

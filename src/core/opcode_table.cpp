@@ -1,0 +1,10 @@
+#include "core/opcode_table.h"
+
+namespace vireo {
+
+DecodedInstruction decodeInstruction(Word opcodeWord) {
+    if (opcodeWord > 0xFF) return kInvalidHighOpcode;
+    return kOpcodeTable[opcodeWord];
+}
+
+}  // namespace vireo

@@ -1,0 +1,50 @@
+// The one top-level record: everything the emulator is, built by main and passed down.
+// This is the front end's chief header.
+#pragma once
+
+#include <string>
+
+#include "common/settings.h"
+#include "console/console.h"
+#include "core/machine.h"
+#include "frontend/run_state.h"
+#include "terminal/terminal_device.h"
+
+namespace vireo {
+
+enum class MenuSelection {
+    Menu,
+    Run,
+    Monitor,
+    DumpTools,
+    ExportTools,
+    BinLoader,
+    RomLoader,
+    ModernRomLoader,
+    CommandLineLoad,
+    Setup,
+    About,
+    Exit,
+    InsertDisk,
+};
+
+struct FrontState {
+    bool programAlive = true;
+    MenuSelection menuSelection = MenuSelection::Menu;
+    bool running = false;
+    bool stepMode = false;
+    bool pauseRequested = false;
+    bool fileLoaded = false;
+    std::string commandLineFile;
+};
+
+struct Emulator {
+    Settings settings;
+    Machine machine;
+    TerminalDevice terminal;
+    Console console;
+    FrontState front;
+    RunState run;
+};
+
+}  // namespace vireo

@@ -1,0 +1,135 @@
+#include "frontend/main_menu.h"
+
+#include "filetools/filetools.h"
+#include "frontend/run_loop.h"
+#include "setup/exit_screen.h"
+
+namespace vireo {
+
+namespace {
+
+struct MenuEntry {
+    char hotLetter;
+    const char* rest;
+};
+
+constexpr MenuEntry kEntriesBeforeDisk[] = {
+    {'R', "un\t\t\t\tExecute data held in memory\n"},
+    {'M', "onitor\t\t\tManually view or modify contents of memory\n"},
+    {'D', "ump mode\t\t\tSelect data to be dumped to a file\n"},
+    {'E', "xport mode\t\t\tSelect data to be exported to another format\n"},
+    {'B', "IN file loader\t\tLoad a binary file into memory\n"},
+    {'C', "ROM loader\t\t\tLoad a ROM file in compatibility mode\n"},
+    {'L', "oad modern ROM\t\tSelect a file to be loaded into RAM\n"},
+};
+constexpr MenuEntry kEntriesAfterDisk[] = {
+    {'S', "etup\t\t\t\tView and change emulator settings\n"},
+    {'A', "bout\t\t\t\tFrequently answered questions\n"},
+};
+
+void printEntries(Console& console, const MenuEntry* entries, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        printHotLetter(console, entries[i].hotLetter, false);
+        writeText(console, entries[i].rest);
+    }
+}
+
+MenuSelection selectionForKey(std::uint8_t key) {
+    switch (key) {
+        case 'r': return MenuSelection::Run;
+        case 'c': return MenuSelection::RomLoader;
+        case 'b': return MenuSelection::BinLoader;
+        case 'l': return MenuSelection::ModernRomLoader;
+        case 'i': return MenuSelection::InsertDisk;
+        case 'x': return MenuSelection::Exit;
+        // Monitor, dump, export, setup and about have no screens yet: the menu redraws.
+        default: return MenuSelection::Menu;
+    }
+}
+
+void runCommandLineLoadTool(Emulator& emulator) {
+    FrontState& front = emulator.front;
+    if (runCommandLineLoad(emulator.console, emulator.machine.bus, front.commandLineFile)) {
+        front.fileLoaded = true;
+        front.pauseRequested = false;
+        front.menuSelection = MenuSelection::Run;
+    } else {
+        front.menuSelection = MenuSelection::Menu;
+    }
+}
+
+// Runs the tool `menuSelection` names; each tool leaves the next selection behind.
+void runSelectedTool(Emulator& emulator) {
+    FrontState& front = emulator.front;
+    Console& console = emulator.console;
+    switch (front.menuSelection) {
+        case MenuSelection::Menu:
+            runMainMenu(emulator);
+            return;
+        case MenuSelection::Run:
+            runProgram(emulator);
+            break;
+        case MenuSelection::RomLoader:
+            if (runRomLoaderTool(console, emulator.machine.bus)) front.fileLoaded = true;
+            break;
+        case MenuSelection::CommandLineLoad:
+            runCommandLineLoadTool(emulator);
+            return;
+        case MenuSelection::BinLoader:
+            runLoaderStub(console, "Binary file loader\n");
+            break;
+        case MenuSelection::ModernRomLoader:
+            runLoaderStub(console, "MROM Loader tool\n");
+            break;
+        case MenuSelection::Exit:
+            if (confirmExit(console)) {
+                front.programAlive = false;
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    front.menuSelection = MenuSelection::Menu;
+}
+
+}  // namespace
+
+void drawMainMenu(Emulator& emulator) {
+    Console& console = emulator.console;
+    clearScreen(console);
+    printBanner(console, 3);
+    if (!emulator.front.fileLoaded) {
+        setColor(console, 12);
+        writeText(console, "No file is currently loaded!\n");
+    }
+    setColor(console, 11);
+    writeText(console, "Select a function to continue.\n\n");
+    restoreColor(console);
+    printEntries(console, kEntriesBeforeDisk, std::size(kEntriesBeforeDisk));
+    setColor(console, 7);
+    writeText(console, " Insert disk\t\t\tInsert a disk image into an emulated drive\n");
+    restoreColor(console);
+    printEntries(console, kEntriesAfterDisk, std::size(kEntriesAfterDisk));
+    writeText(console, " E");
+    setColor(console, 10);
+    writeText(console, "x");
+    restoreColor(console);
+    writeText(console, "it\t\t\t  \tExit the program safely");
+    writeLine(console);
+}
+
+void runMainMenu(Emulator& emulator) {
+    drawMainMenu(emulator);
+    std::uint8_t key = waitForKey(emulator.console);
+    MenuSelection selection = selectionForKey(key);
+    if (selection == MenuSelection::Run) emulator.front.pauseRequested = false;
+    emulator.front.menuSelection = selection;
+}
+
+int runMainLoop(Emulator& emulator) {
+    while (emulator.front.programAlive && !emulator.console.inputClosed) runSelectedTool(emulator);
+    return 0;
+}
+
+}  // namespace vireo

@@ -1,0 +1,199 @@
+#include "frontend/run_loop.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/engine.h"
+#include "frontend/views.h"
+#include "terminal/terminal.h"
+
+namespace vireo {
+
+namespace {
+
+void selectView(Emulator& emulator, ViewKind view) {
+    clearScreen(emulator.console);
+    emulator.run.currentView = view;
+}
+
+void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
+    RunState& run = emulator.run;
+    FrontState& front = emulator.front;
+    switch (key.virtualKey) {
+        case VkEscape:
+            front.running = false;
+            front.menuSelection = MenuSelection::Menu;
+            return;
+        case VkPause:
+            front.pauseRequested = true;
+            return;
+        case 1: case 2: case 4:  // mouse buttons
+        case functionKey(1):     // help: no action during a run
+            return;
+        case functionKey(3):
+            resetCpu(emulator.machine);
+            return;
+        case functionKey(4):
+            selectView(emulator, ViewKind::TerminalView);
+            requestFullRedraw(emulator.terminal);
+            return;
+        case functionKey(5): selectView(emulator, ViewKind::RegisterView); return;
+        case functionKey(6): selectView(emulator, ViewKind::PeripheralView); return;
+        case functionKey(7): selectView(emulator, ViewKind::MemoryView); return;
+        case functionKey(8): selectView(emulator, ViewKind::DisassemblyLogView); return;
+        case functionKey(9): selectView(emulator, ViewKind::SplitView); return;
+        case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
+        case functionKey(11):
+            resetTerminal(emulator.terminal, emulator.machine.input);
+            return;
+        case functionKey(12):
+            front.stepMode = !front.stepMode;
+            return;
+        case VkPageUp:
+            if (run.currentView == ViewKind::MemoryView) {
+                run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase - 32);
+            } else if (run.currentView == ViewKind::SplitView) {
+                if (run.splitOffset > 0) --run.splitOffset;
+                run.forceTerminalRedraw = true;
+            }
+            return;
+        case VkPageDown:
+            if (run.currentView == ViewKind::MemoryView) {
+                run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase + 32);
+            } else if (run.currentView == ViewKind::SplitView) {
+                if (run.splitOffset < 24) ++run.splitOffset;
+                run.forceTerminalRedraw = true;
+            }
+            return;
+        default:
+            fifoPush(emulator.machine.input, key.asciiChar);
+    }
+}
+
+void pollKeyboard(Emulator& emulator) {
+    std::optional<KeyEvent> key = pollKeyEvent(emulator.console);
+    if (!key) return;
+    if (key->inputClosed) {
+        emulator.front.running = false;  // the main loop sees the closed input and ends
+        return;
+    }
+    if (key->keyDown) handleHotKeyOrCharacter(emulator, *key);
+}
+
+// Reports a stop; returns whether the Run goes on.
+bool showStopMessage(Emulator& emulator) {
+    Console& console = emulator.console;
+    MachineState& cpu = emulator.machine.cpu;
+    writeText(console, "\n");
+    writeText(console, stopReportText(cpu.stopReason, cpu.PC, cpu.I1));
+    if (emulator.settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
+        writeText(console, "\nSystem halted.");
+        waitForKey(console);
+        emulator.front.running = false;
+        return false;
+    }
+    writeText(console, "\n");
+    waitForKey(console);
+    cpu.halted = false;
+    cpu.stopReason = StopNone;
+    return true;
+}
+
+void showPauseBox(Emulator& emulator) {
+    Console& console = emulator.console;
+    for (int y = 9; y <= 13; ++y)
+        for (int x = 18; x <= 57; ++x) {
+            moveCursor(console, x, y);
+            writeText(console, " ");
+        }
+    const std::string rule(40, '=');
+    moveCursor(console, 18, 9);
+    writeText(console, rule);
+    moveCursor(console, 18, 13);
+    writeText(console, rule);
+    for (int y = 9; y <= 13; ++y) {
+        moveCursor(console, 18, y);
+        writeText(console, "|");
+        moveCursor(console, 58, y);
+        writeText(console, "|");
+    }
+    moveCursor(console, 35, 10);
+    writeText(console, "PAUSED");
+    moveCursor(console, 26, 11);
+    writeText(console, "Press any key to continue.");
+    waitForKey(console);
+    clearScreen(console);
+    emulator.terminal.needsRedraw = true;
+    requestFullRedraw(emulator.terminal);
+    emulator.front.pauseRequested = false;
+}
+
+void ringBuzzer(Emulator& emulator) {
+    int& pulses = emulator.machine.events.buzzerPulses;
+    for (; pulses > 0; --pulses) ringBell(emulator.console);
+}
+
+}  // namespace
+
+void prepareRun(Emulator& emulator) {
+    emulator.run.currentView = ViewKind::TerminalView;
+    clearScreen(emulator.console);
+    emulator.machine.cpu.totalCycles = 0;
+    resetTerminal(emulator.terminal, emulator.machine.input);
+    resetCpu(emulator.machine);
+    emulator.front.running = true;
+    emulator.run.splitOffset = 0;
+    emulator.run.traceText = TraceText{};
+}
+
+bool runIteration(Emulator& emulator) {
+    RunState& run = emulator.run;
+    FrontState& front = emulator.front;
+    Machine& machine = emulator.machine;
+
+    run.terminalRows = terminalRowsFor(run.currentView);
+    drawView(emulator);
+
+    emulator.terminal.needsRedraw = false;
+    if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0) {
+        putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
+                machine.io.channelValue[0]);
+        emulator.terminal.needsRedraw = true;
+        // The write is delivered once, even when the next passes execute no step.
+        machine.io.channelWritten = false;
+    }
+
+    pollKeyboard(emulator);
+
+    run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
+    if (machine.events.buzzerPulses > 0) ringBuzzer(emulator);
+
+    if (machine.cpu.halted && !showStopMessage(emulator)) return false;
+    if (front.pauseRequested) showPauseBox(emulator);
+    if (front.stepMode) {
+        waitForKey(emulator.console);
+        if (emulator.console.inputClosed) front.running = false;
+    }
+    if (emulator.settings.slowMode || run.currentView == ViewKind::DisassemblyLogView) {
+        std::this_thread::yield();
+        if (emulator.settings.slowModeWaitMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(emulator.settings.slowModeWaitMs));
+    }
+    presentIfDue(emulator.console);
+    return front.running;
+}
+
+void endRun(Emulator& emulator) {
+    emulator.front.running = false;
+    emulator.front.menuSelection = MenuSelection::Menu;
+}
+
+void runProgram(Emulator& emulator) {
+    prepareRun(emulator);
+    while (runIteration(emulator)) {
+    }
+    endRun(emulator);
+}
+
+}  // namespace vireo

@@ -1,0 +1,23 @@
+#include "frontend/startup.h"
+
+namespace vireo {
+
+void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments) {
+    FrontState& front = emulator.front;
+    front = FrontState{};
+    emulator.machine.cpu.stopReason = StopNone;
+    emulator.settings = Settings{};
+    emulator.console.settings = &emulator.settings;
+    initialiseMachine(emulator.machine);  // memory map and channel latches
+    front.fileLoaded = false;
+    emulator.terminal.fullRedrawThreshold = 32;
+    resetTerminal(emulator.terminal, emulator.machine.input);
+    resetCpu(emulator.machine);
+    restoreColor(emulator.console);
+    if (!arguments.empty()) {
+        front.commandLineFile = arguments.front();
+        front.menuSelection = MenuSelection::CommandLineLoad;
+    }
+}
+
+}  // namespace vireo

@@ -1,0 +1,16 @@
+// Start-up: settings, machine, channels, terminal and processor in their start-up state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/emulator.h"
+
+namespace vireo {
+
+// Brings a freshly built emulator to its start-up state. The console's key source and
+// backend are the caller's; `arguments` are the command-line arguments after the program
+// name (the first one names a ROM file that is loaded and run at once).
+void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments);
+
+}  // namespace vireo

@@ -1,0 +1,68 @@
+// The emulator's entry point: checks for a terminal, sets it up, runs the main loop and
+// puts the terminal back.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/identity.h"
+#include "console/posix_terminal.h"
+#include "frontend/main_menu.h"
+#include "frontend/startup.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: vireo [ROM-FILE]\n"
+    "       vireo --help | --version\n"
+    "\n"
+    "Starts the Vireo emulator in this terminal (80x25 or larger). A ROM-FILE, named in\n"
+    "full with its extension, is loaded and run at once.\n"
+    "\n"
+    "Hot keys while a program runs (with the alternatives for terminals that keep\n"
+    "function keys for themselves):\n"
+    "  Esc               leave the run\n"
+    "  Pause/Break       pause (alternative: Ctrl+S)\n"
+    "  F1..F9            Alt+1..Alt+9\n"
+    "  F10, F11, F12     Alt+0, Alt+-, Alt+=\n"
+    "  F3 reset the CPU, F4 terminal view, F5 registers, F6 peripherals, F7 memory,\n"
+    "  F8 disassembly log, F9 split view, F10 graphics page, F11 clear the terminal,\n"
+    "  F12 step mode, Page Up/Page Down scroll the memory and split views.\n"
+    "Backspace may be sent as DEL or Ctrl+H; Enter as CR.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments.front() == "--help") {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return 0;
+    }
+    if (!arguments.empty() && arguments.front() == "--version") {
+        std::printf("%.*s\n", static_cast<int>(vireo::kProgramTitle.size()),
+                    vireo::kProgramTitle.data());
+        return 0;
+    }
+
+    std::string reason = vireo::terminalUnavailableReason();
+    if (!reason.empty()) {
+        std::fprintf(stderr, "Initialization error: Could not acquire enough handles\nGetStdHandle: %s\n",
+                     reason.c_str());
+        return 1;
+    }
+
+    vireo::PosixTerminal terminal;
+    if (!vireo::openTerminal(terminal, vireo::kProgramTitle)) {
+        std::fprintf(stderr,
+                     "Initialization error: Could not acquire enough handles\nGetStdHandle: the "
+                     "terminal could not be set up\n");
+        return 1;
+    }
+    auto emulator = std::make_unique<vireo::Emulator>();
+    emulator->console.terminal = &terminal;
+    vireo::startEmulator(*emulator, arguments);
+    int exitCode = vireo::runMainLoop(*emulator);
+    vireo::closeTerminal(terminal);
+    return exitCode;
+}

@@ -1,0 +1,60 @@
+// The Dusk Terminal on channel 0: an 80x24 character screen with a cursor, the control
+// codes a program sends it, and its redraw bookkeeping. The keyboard queue it reads from
+// lives with the machine (`InputFifo`); a reset empties it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/settings.h"
+#include "console/console.h"
+#include "core/machine.h"
+
+namespace vireo {
+
+inline constexpr int TerminalRows = 24;
+inline constexpr int TerminalColumns = 80;
+
+// Control codes with a meaning of their own; every other byte is a glyph.
+inline constexpr std::uint8_t kTerminalBell = 7;
+inline constexpr std::uint8_t kTerminalBackspace = 8;
+inline constexpr std::uint8_t kTerminalTab = 9;
+inline constexpr std::uint8_t kTerminalLineFeed = 10;
+inline constexpr std::uint8_t kTerminalVerticalTab = 11;
+inline constexpr std::uint8_t kTerminalFormFeed = 12;
+inline constexpr std::uint8_t kTerminalCarriageReturn = 13;
+inline constexpr std::uint8_t kTerminalDelete = 127;
+inline constexpr std::uint8_t kTerminalSetBackground = 0xFA;  // "SBG", no effect
+inline constexpr std::uint8_t kTerminalSetForeground = 0xFB;  // "SFG", no effect
+inline constexpr std::uint8_t kTerminalColourMode = 0xFC;     // "TCM", no effect
+inline constexpr std::uint8_t kTerminalColourIndex = 0xFD;    // "TIC", no effect
+inline constexpr std::uint8_t kTerminalReset = 0xFE;          // "RES"
+inline constexpr std::uint8_t kTerminalClear = 0xFF;          // "CLS"
+
+using TerminalRow = std::array<std::uint8_t, TerminalColumns>;
+
+struct TerminalDevice {
+    // Row-major, so that a row goes to the console in one piece: cells[row][column].
+    // 0 after a reset (shown blank), a space after a clear.
+    std::array<TerminalRow, TerminalRows> cells{};
+    int cursorRow = 1;     // 0..23 between operations
+    int cursorColumn = 0;  // 0..80 between operations; 80 rests after the row's last cell
+    bool needsRedraw = true;
+    int redrawCounter = 0;  // in-place redraws since the last full one
+    int fullRedrawThreshold = 32;
+};
+
+inline std::uint8_t terminalCell(const TerminalDevice& terminal, int column, int row) {
+    return terminal.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+// Blank cells (0), the title on row 0, cursor at row 1 column 0, and an empty input queue.
+void resetTerminal(TerminalDevice& terminal, InputFifo& input);
+// The next terminal draw clears the console first.
+void requestFullRedraw(TerminalDevice& terminal);
+// Acts on the low byte of `value`: a control code or a glyph. The bell rings through the
+// console when the `terminalBell` setting is on.
+void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
+             const Settings& settings, Word value);
+
+}  // namespace vireo

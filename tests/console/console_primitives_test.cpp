@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "common/number_format.h"
+#include "support/headless_console.h"
+
+namespace vireo {
+namespace {
+
+using testing::HeadlessConsole;
+using testing::trimmed;
+
+TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
+    HeadlessConsole h;
+    writeText(h.console, "some text\n\tmore");
+    h.settings.backgroundColor = 1;
+    h.settings.foregroundColor = 14;
+    clearScreen(h.console);
+    for (int y = 0; y < kConsoleRows; ++y)
+        for (int x = 0; x < kConsoleColumns; ++x) {
+            ASSERT_EQ(cellAt(h.console.screen, x, y), (Cell{' ', 0x1E})) << x << "," << y;
+        }
+    EXPECT_EQ(h.console.screen.cursorX, 0);
+    EXPECT_EQ(h.console.screen.cursorY, 0);
+    EXPECT_EQ(h.console.screen.attribute, 0x1E);
+}
+
+TEST(Banner, VariantThreeHasTitleAndFullWidthRuleInItsOwnAttribute) {
+    HeadlessConsole h;
+    h.settings.backgroundColor = 2;
+    printBanner(h.console, 3);
+    EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
+    EXPECT_EQ(h.row(1), std::string(80, '='));
+    EXPECT_EQ(h.attributeAt(0, 0), 2 * 16 + 10);
+    EXPECT_EQ(h.attributeAt(1, 0), 2 * 16 + 11);
+    EXPECT_EQ(h.attributeAt(2, 0), 2 * 16 + 12);
+    EXPECT_EQ(h.attributeAt(4, 0), 2 * 16 + 15);
+    EXPECT_EQ(h.attributeAt(79, 1), 112 + 2);
+    EXPECT_EQ(h.console.screen.cursorY, 3);  // the rule fills its row; "\n" leaves one blank
+}
+
+TEST(Banner, OtherVariants) {
+    struct Case { int variant; const char* row0; int cursorY; };
+    for (Case c : {Case{0, "Kyt", 0}, Case{1, "Kyt Vireo Emulator version 0.07w", 2},
+                   Case{2, "Kyt Quillmark", 0}}) {
+        HeadlessConsole h;
+        printBanner(h.console, c.variant);
+        EXPECT_EQ(trimmed(h.row(0)), c.row0) << c.variant;
+        EXPECT_EQ(h.console.screen.cursorY, c.cursorY) << c.variant;
+    }
+    HeadlessConsole h;
+    printBanner(h.console, 2);
+    EXPECT_EQ(h.attributeAt(4, 0), 14);
+}
+
+TEST(Labels, NumberLabelWidths) {
+    struct Case { int n; const char* text; };
+    for (Case c : {Case{5, " 5. "}, Case{10, "10. "}, Case{98, "98. "}, Case{99, "99."},
+                   Case{123, "123."}}) {
+        HeadlessConsole h;
+        writeText(h.console, "|");
+        printNumberLabel(h.console, c.n);
+        writeText(h.console, "|");
+        EXPECT_EQ(trimmed(h.row(0)), std::string("|") + c.text + "|") << c.n;
+        EXPECT_EQ(h.attributeAt(1, 0), 10);
+        EXPECT_EQ(h.console.screen.attribute, 15);
+    }
+}
+
+TEST(Labels, PageCounterColumns) {
+    struct Case { int page, pages, column; };
+    for (Case c : {Case{1, 3, 72}, Case{6, 7, 72}, Case{12, 12, 70}}) {
+        HeadlessConsole h;
+        printPageCounter(h.console, c.page, c.pages);
+        std::string expected =
+            "Page " + std::to_string(c.page) + "/" + std::to_string(c.pages);
+        EXPECT_EQ(h.row(0).substr(static_cast<std::size_t>(c.column)), expected) << c.page;
+    }
+}
+
+TEST(Labels, StateLabelColoursFollowTheSense) {
+    struct Case { bool on, inverted; const char* text; int colour; };
+    for (Case c : {Case{true, false, "ENABLED]", 10}, Case{false, false, "DISABLED]", 12},
+                   Case{true, true, "ENABLED]", 12}, Case{false, true, "DISABLED]", 10}}) {
+        HeadlessConsole h;
+        printStateLabel(h.console, c.on, c.inverted);
+        EXPECT_EQ(trimmed(h.row(0)), c.text);
+        EXPECT_EQ(h.attributeAt(0, 0), c.colour);
+        EXPECT_EQ(h.console.screen.cursorY, 1);
+    }
+}
+
+TEST(Labels, HotLetter) {
+    HeadlessConsole h;
+    printHotLetter(h.console, 'R', false);
+    writeText(h.console, "un");
+    printHotLetter(h.console, 'Q', true);
+    EXPECT_EQ(trimmed(h.row(0)), " Run Q.");
+    EXPECT_EQ(h.attributeAt(1, 0), 10);
+    EXPECT_EQ(h.attributeAt(2, 0), 15);
+}
+
+TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
+    HeadlessConsole h;
+    h.input.script.push_back(KeyEvent{false, 'A', 'a', false});  // a key release
+    h.input.script.push_back(specialKey(VkShift));                // Shift: character 0
+    h.type("r");
+    EXPECT_EQ(waitForKey(h.console), 0);  // Shift comes back as character 0
+    EXPECT_EQ(h.console.lastVirtualKey, VkShift);
+    EXPECT_EQ(waitForKey(h.console), 'r');
+    EXPECT_EQ(h.console.lastVirtualKey, 'R');
+    EXPECT_EQ(h.console.lastKeyChar, 'r');
+    EXPECT_EQ(trimmed(h.row(24)), "Waiting for user...");
+    EXPECT_EQ(h.attributeAt(0, 24), 8);
+    h.input.script.push_back(KeyEvent{true, VkNone, 'x', false});  // no virtual key: skipped
+    EXPECT_EQ(waitForKey(h.console), 0);  // then input ends
+    EXPECT_TRUE(h.console.inputClosed);
+}
+
+TEST(ReadLineOnBar, EditsWithBackspaceAndReturnsOnEnter) {
+    HeadlessConsole h;
+    h.type("abc");
+    h.press(VkBackspace);
+    h.type("d");
+    h.press(VkEnter);
+    EXPECT_EQ(readLineOnBar(h.console), "abd");
+    EXPECT_EQ(h.row(23), std::string(80, ' '));
+    EXPECT_EQ(h.attributeAt(0, 23), 15);
+    EXPECT_EQ(h.console.screen.cursorY, 23);
+}
+
+TEST(ReadLineOnBar, EndOfInputCancelsTheEntry) {
+    HeadlessConsole h;
+    h.type("ab");
+    EXPECT_EQ(readLineOnBar(h.console), "");
+    EXPECT_TRUE(h.console.inputClosed);
+}
+
+TEST(ReadLineOnBar, BackspaceOnEmptyAndEnterOnEmpty) {
+    HeadlessConsole h;
+    h.press(VkBackspace);
+    h.press(VkEnter);
+    EXPECT_EQ(readLineOnBar(h.console), "");
+    EXPECT_FALSE(h.console.inputClosed);
+}
+
+TEST(ReadLineOnBar, StopsAfter79CharactersWithoutAddingTheNextKey) {
+    HeadlessConsole h;
+    h.type(std::string(79, 'k'));
+    h.type("z");
+    EXPECT_EQ(readLineOnBar(h.console), std::string(79, 'k'));
+    EXPECT_TRUE(h.input.script.empty());
+    EXPECT_FALSE(h.console.inputClosed);
+}
+
+TEST(ReadLineOnBar, KeysWithoutCharacterAreIgnored) {
+    HeadlessConsole h;
+    h.type("a");
+    h.press(functionKey(5));
+    h.type("b");
+    h.press(VkEnter);
+    EXPECT_EQ(readLineOnBar(h.console), "ab");
+}
+
+TEST(ReadLine, EchoesErasesAndReturnsOnEnterWithoutLineFeed) {
+    HeadlessConsole h;
+    writeText(h.console, "-");
+    h.type("12x");
+    h.press(VkBackspace);
+    h.type("3");
+    h.press(VkEnter);
+    EXPECT_EQ(readLine(h.console), "123");
+    EXPECT_EQ(trimmed(h.row(0)), "-123");
+    EXPECT_EQ(h.console.screen.cursorY, 0);
+    EXPECT_EQ(h.console.screen.cursorX, 4);
+}
+
+TEST(ReadLine, The79thCharacterEndsInputAtOnce) {
+    HeadlessConsole h;
+    h.type(std::string(79, 'w'));
+    h.type("q");
+    EXPECT_EQ(readLine(h.console), std::string(79, 'w'));
+    ASSERT_EQ(h.input.script.size(), 1u);
+}
+
+TEST(ReadLine, BackspaceOnEmptyTextWritesNothing) {
+    HeadlessConsole h;
+    h.press(VkBackspace);
+    h.press(VkEnter);
+    EXPECT_EQ(readLine(h.console), "");
+    EXPECT_EQ(h.console.screen.cursorX, 0);
+}
+
+TEST(ParseNumber, FollowsStrtolRules) {
+    struct Case { const char* text; int value; ParseError error; };
+    for (Case c : {Case{"$1F", 31, ParseError::None}, Case{"31", 31, ParseError::None},
+                   Case{"12ab", 12, ParseError::None}, Case{"$ff", 255, ParseError::None},
+                   Case{"  -7", -7, ParseError::None}, Case{"$", 0, ParseError::InvalidArgument},
+                   Case{"abc", 0, ParseError::InvalidArgument},
+                   Case{"", 0, ParseError::OutOfRange},
+                   Case{"2147483647", 2147483647, ParseError::None},
+                   Case{"2147483648", 0, ParseError::OutOfRange},
+                   Case{"$100000000", 0, ParseError::OutOfRange}}) {
+        ParsedNumber parsed = parseNumber(c.text);
+        EXPECT_EQ(parsed.error, c.error) << c.text;
+        if (c.error == ParseError::None) EXPECT_EQ(parsed.value, c.value) << c.text;
+    }
+}
+
+TEST(NumberFormat, Hex4AndHexDec) {
+    EXPECT_EQ(toHex4(0), "0000");
+    EXPECT_EQ(toHex4(255), "00ff");
+    EXPECT_EQ(toHex4(65535), "ffff");
+    EXPECT_EQ(hexDec(0x1FFF), "$1fff [08191]");
+    EXPECT_EQ(toDec5(65535), "65535");
+}
+
+}  // namespace
+}  // namespace vireo

@@ -1,0 +1,40 @@
+// A whole emulator on the headless console, for screen tests of the front end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/main_menu.h"
+#include "frontend/startup.h"
+
+namespace vireo::testing {
+
+struct HeadlessEmulator {
+    HeadlessInput input;
+    std::unique_ptr<Emulator> emulator = std::make_unique<Emulator>();
+
+    explicit HeadlessEmulator(const std::vector<std::string>& arguments = {}) {
+        emulator->console.headless = &input;
+        startEmulator(*emulator, arguments);
+    }
+
+    Emulator& e() { return *emulator; }
+    Console& console() { return emulator->console; }
+    void type(std::string_view text) {
+        for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
+    }
+    void press(int virtualKey) { input.script.push_back(specialKey(virtualKey)); }
+    std::string row(int y) const { return consoleRowText(emulator->console.screen, y); }
+    std::uint8_t attributeAt(int x, int y) const {
+        return cellAt(emulator->console.screen, x, y).attribute;
+    }
+};
+
+inline std::string trimmedRow(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+}  // namespace vireo::testing

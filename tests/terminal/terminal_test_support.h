@@ -1,0 +1,41 @@
+// A fresh terminal with its queue, settings and a headless console for each test.
+#pragma once
+
+#include <string>
+
+#include "terminal/terminal.h"
+
+namespace vireo {
+
+struct TerminalBench {
+    Settings settings;
+    Console console;
+    HeadlessInput input;
+    InputFifo fifo;
+    TerminalDevice terminal;
+
+    TerminalBench() {
+        console.settings = &settings;
+        console.headless = &input;
+        resetTerminal(terminal, fifo);
+    }
+    void put(Word value) { putByte(terminal, fifo, console, settings, value); }
+    void putText(const std::string& text) {
+        for (char c : text) put(static_cast<std::uint8_t>(c));
+    }
+    void moveTo(int row, int column) {
+        terminal.cursorRow = row;
+        terminal.cursorColumn = column;
+    }
+    // Marks every row with its own letter ("a" for row 0, "b" for row 1, ...).
+    void fillRowsWithLetters() {
+        for (int row = 0; row < TerminalRows; ++row) terminal.cells[row].fill(static_cast<std::uint8_t>('a' + row));
+    }
+    std::string row(int r) const {
+        return std::string(terminal.cells[r].begin(), terminal.cells[r].end());
+    }
+};
+
+inline std::string filledRow(char c) { return std::string(TerminalColumns, c); }
+
+}  // namespace vireo
