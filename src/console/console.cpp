@@ -18,9 +18,13 @@ KeyEvent nextKeyEvent(Console& console) {
     if (console.terminal) {
         presentNow(console);
         event = waitKeyEvent(*console.terminal, console.screen);
-    } else if (console.headless && !console.headless->script.empty()) {
-        event = console.headless->script.front();
-        console.headless->script.pop_front();
+    } else if (console.headless) {
+        HeadlessInput& input = *console.headless;
+        if (input.recordScreens) input.screensAtKeyWaits.push_back(console.screen);
+        if (!input.script.empty()) {
+            event = input.script.front();
+            input.script.pop_front();
+        }
     }
     if (event.inputClosed) console.inputClosed = true;
     return event;
@@ -222,8 +226,7 @@ std::string readLine(Console& console) {
         if (key.inputClosed) return {};
         if (key.virtualKey == VkBackspace) {
             if (text.empty()) continue;
-            char backspace = static_cast<char>(key.asciiChar);
-            writeText(console, std::string{backspace, ' ', backspace});
+            writeText(console, "\b \b");  // erases the last character on the screen
             text.pop_back();
             continue;
         }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/settings.h"
 #include "console/console_screen.h"
@@ -19,9 +20,12 @@ struct PosixTerminal;
 
 // Keys for tests, benchmarks and batch runs. When the script runs out, the next read is
 // the "input closed" event, unless `closeWhenEmpty` is off (then a poll finds nothing).
+// With `recordScreens` on, every waiting key read keeps a copy of the screen it waited on.
 struct HeadlessInput {
     std::deque<KeyEvent> script;
     bool closeWhenEmpty = true;
+    bool recordScreens = false;
+    std::vector<ConsoleScreen> screensAtKeyWaits;
 };
 
 struct Console {

@@ -66,7 +66,8 @@ constexpr Utf8Glyph encodeUtf8(char32_t c) {
 constexpr std::array<Utf8Glyph, 256> buildUtf8Table() {
     std::array<Utf8Glyph, 256> table{};
     for (int glyph = 0; glyph < 256; ++glyph)
-        table[static_cast<std::size_t>(glyph)] = encodeUtf8(codePointOf(static_cast<std::uint8_t>(glyph)));
+        table[static_cast<std::size_t>(glyph)] =
+            encodeUtf8(codePointOf(static_cast<std::uint8_t>(glyph)));
     return table;
 }
 
@@ -79,7 +80,9 @@ std::string_view cp437ToUtf8(std::uint8_t glyph) {
     return std::string_view(entry.bytes.data(), entry.length);
 }
 
-char32_t cp437CodePoint(std::uint8_t glyph) { return codePointOf(glyph); }
+char32_t cp437CodePoint(std::uint8_t glyph) {
+    return codePointOf(glyph);
+}
 
 int unicodeToCp437(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int>(codePoint);

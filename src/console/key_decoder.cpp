@@ -45,15 +45,26 @@ int csiKey(std::string_view params, char final) {
     }
     if (!hasFirst) return VkNone;
     switch (first) {
-        case 1: case 7: return VkHome;
+        case 1:
+        case 7: return VkHome;
         case 2: return VkInsert;
         case 3: return VkDelete;
-        case 4: case 8: return VkEnd;
+        case 4:
+        case 8: return VkEnd;
         case 5: return VkPageUp;
         case 6: return VkPageDown;
-        case 11: case 12: case 13: case 14: case 15: return functionKey(first - 10);  // F1-F5
-        case 17: case 18: case 19: case 20: case 21: return functionKey(first - 11);  // F6-F10
-        case 23: case 24: return functionKey(first - 12);                             // F11, F12
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return functionKey(first - 10);  // F1-F5
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return functionKey(first - 11);  // F6-F10
+        case 23:
+        case 24: return functionKey(first - 12);  // F11, F12
         default: return VkNone;
     }
 }
@@ -116,7 +127,12 @@ Step decodeSs3(std::string_view bytes, std::vector<KeyEvent>& out) {
     std::size_t i = 2;
     while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
     if (i >= bytes.size()) return {};
-    emitSpecial(out, ss3Key(bytes[i]));
+    auto final = static_cast<std::uint8_t>(bytes[i]);
+    if (final < 0x40 || final > 0x7E) {  // no SS3 key after all: Esc, then 'O' as typed
+        out.push_back(characterKey(kEsc));
+        return {1};
+    }
+    emitSpecial(out, ss3Key(static_cast<char>(final)));
     return {i + 1};
 }
 
@@ -169,8 +185,10 @@ Step decodeOne(std::string_view bytes, std::vector<KeyEvent>& out) {
     }
     switch (b) {
         case 0x13: out.push_back(specialKey(VkPause)); return {1};  // Ctrl+S
-        case 8: case 127: out.push_back(KeyEvent{true, VkBackspace, 8, false}); return {1};
-        case 13: case 10: out.push_back(KeyEvent{true, VkEnter, 13, false}); return {1};
+        case 8:
+        case 127: out.push_back(KeyEvent{true, VkBackspace, 8, false}); return {1};
+        case 13:
+        case 10: out.push_back(KeyEvent{true, VkEnter, 13, false}); return {1};
         default: break;
     }
     if (b >= 0x80) return decodeUtf8(bytes, out);
@@ -192,7 +210,9 @@ void decodeBytes(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t cou
     decoder.buffered.erase(0, decoder.buffered.size() - rest.size());
 }
 
-bool decoderHasPartial(const KeyDecoder& decoder) { return !decoder.buffered.empty(); }
+bool decoderHasPartial(const KeyDecoder& decoder) {
+    return !decoder.buffered.empty();
+}
 
 void decodeTimeout(KeyDecoder& decoder, std::vector<KeyEvent>& out) {
     // Only the start of one key can be held: a lone Esc, an unfinished escape sequence, or an

@@ -1,6 +1,8 @@
 // Turns the bytes a terminal sends into key events: xterm, VT220/rxvt, linux console and
 // modifier forms of the function keys, Alt+digit alternatives, and a lone Esc after a
-// short silence.
+// short silence. Also: Ctrl+S is Pause/Break, DEL and Ctrl+H are Backspace, CR and LF are
+// Enter, typed UTF-8 characters become their code page 437 byte ('?' when it has none), and
+// escape sequences that are no key are dropped.
 #pragma once
 
 #include <cstdint>

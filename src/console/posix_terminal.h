@@ -17,6 +17,20 @@
 
 namespace vireo {
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// Lets a function called on every run-loop pass read the clock only now and then: every
+// `stride` calls, where the stride doubles (up to 64) while calls come fast and drops back to
+// 1 as soon as they come slowly, so slow loops still look on every call.
+struct LookThrottle {
+    std::uint32_t countdown = 0;  // calls until the next look at the clock
+    std::uint32_t stride = 1;
+    SteadyTime lastLook{};
+};
+
+// True when this call should look; `now` is then the current time.
+bool timeToLook(LookThrottle& throttle, SteadyTime& now);
+
 struct PosixTerminal {
     int inputFd = 0;
     int outputFd = 1;
@@ -24,16 +38,26 @@ struct PosixTerminal {
     // What the terminal shows now, for the diff; empty until the first full paint.
     std::vector<Cell> shown;
     int shownCursorX = -1, shownCursorY = -1;
+    int shownAttribute = -1;  // the SGR colours in force on the terminal, -1 when unknown
     std::uint32_t shownBellCount = 0;
     int width = 80, height = 25;
     bool tooSmall = false;
-    std::chrono::steady_clock::time_point lastFrame{};
-    std::uint32_t pollCountdown = 0;  // iterations until the next real look at the input
+    bool noticeShown = false;  // the "enlarge the terminal" notice is on the screen
+    SteadyTime lastFrame{};
+    LookThrottle renderLook;
+    // Input: the descriptor is polled at most about once a millisecond by pollKeyEvent.
+    LookThrottle inputLook;
+    SteadyTime lastInputPoll{};
+    SteadyTime lastInputTime{};  // when bytes last arrived (a held Esc waits ~50 ms after)
     KeyDecoder decoder;
-    std::deque<KeyEvent> pending;  // decoded, not yet taken
+    std::vector<KeyEvent> decoded;  // scratch for the decoder, reused
+    std::deque<KeyEvent> pending;   // decoded, not yet taken
     bool endOfInput = false;
     std::string frame;  // reused output buffer
 };
+
+// The notice shown instead of the screen while the terminal is smaller than 80x25.
+inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to at least 80x25.";
 
 // Why the program cannot use a terminal here (empty when stdin and stdout are terminals).
 std::string terminalUnavailableReason();
@@ -44,6 +68,9 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title);
 // Puts the terminal back exactly as it was. Safe to call twice.
 void closeTerminal(PosixTerminal& terminal);
 
+// The bytes that bring the terminal from what it shows (`shown`, cursor, colours, bells) to
+// `screen`, and records `screen` as shown. No I/O: the renderer writes `out` in one go.
+void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out);
 // Shows the model now (diff against what the terminal shows).
 void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen);
 // Shows the model when a frame is due (about 60 a second); cheap when it is not.

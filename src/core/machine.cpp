@@ -2,12 +2,6 @@
 
 namespace vireo {
 
-Word computeStatusValue(const MachineState& cpu) {
-    return static_cast<Word>(0xF000 | cpu.U2 << 10 | cpu.U1 << 9 | cpu.Z << 8 | cpu.D << 7 |
-                             cpu.S << 6 | cpu.G << 5 | cpu.L << 4 | cpu.E << 3 | cpu.C << 2 |
-                             cpu.r << 1 | cpu.R);
-}
-
 std::string buildStatusString(const MachineState& cpu) {
     Word value = computeStatusValue(cpu);
     std::string text(16, '0');

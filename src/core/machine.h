@@ -34,7 +34,9 @@ enum StopReason : std::int32_t {
 
 struct MachineState {
     Word PC = 0, A = 0, B = 0, X = 0, Y = 0, SP = 0, RTS = 0, IRS = 0, SI = 0;
-    Word I1 = 0, I2 = 0, IV = 0, MC = 0, TA = 0, TB = 0, TCN = 0;
+    // TA and TB are kept apart: updated side by side, they tempt the compiler into vector
+    // code that costs more than two scalar updates.
+    Word I1 = 0, I2 = 0, IV = 0, MC = 0, TA = 0, TCN = 0, TB = 0;
 
     // Status flags, 0 or 1 each.
     std::uint8_t U2 = 0, U1 = 0, Z = 0, D = 0, S = 0, G = 0, L = 0, E = 0, C = 0, r = 0, R = 0;
@@ -114,7 +116,11 @@ inline void writeWord(MemoryBus& bus, Word address, Word value) {
 }
 
 // The status register: 11110 then U2 U1 Z D S G L E C r R, most significant first.
-Word computeStatusValue(const MachineState& cpu);
+inline Word computeStatusValue(const MachineState& cpu) {
+    return static_cast<Word>(0xF000 | cpu.U2 << 10 | cpu.U1 << 9 | cpu.Z << 8 | cpu.D << 7 |
+                             cpu.S << 6 | cpu.G << 5 | cpu.L << 4 | cpu.E << 3 | cpu.C << 2 |
+                             cpu.r << 1 | cpu.R);
+}
 std::string buildStatusString(const MachineState& cpu);
 void refreshStatusValue(MachineState& cpu);
 

@@ -7,7 +7,8 @@
 
 namespace vireo {
 
-enum class TraceNote : std::uint8_t {
+// A full word wide, so that a TraceText (two words, no padding) travels in two registers.
+enum class TraceNote : std::uint64_t {
     None,
     Returned,          // RTS / RTI returned
     ReturnFlagNotSet,  // RTS / RTI found its flag clear

@@ -130,7 +130,7 @@ void printCorruptLineReport(Console& console, const CorruptLine& corrupt) {
     writeText(console, "It is recommended that you restart the program now.\n\n");
 }
 
-bool runRomLoaderTool(Console& console, MemoryBus& bus) {
+void printRomLoaderPrompt(Console& console) {
     clearScreen(console);
     printBanner(console, 3);
     writeText(console, "Load ROM Tool\n");
@@ -138,6 +138,10 @@ bool runRomLoaderTool(Console& console, MemoryBus& bus) {
     setColor(console, 12);
     writeText(console, "Do not include the file extension!\n");
     restoreColor(console);
+}
+
+bool runRomLoaderTool(Console& console, MemoryBus& bus) {
+    printRomLoaderPrompt(console);
     const std::string name = readLineOnBar(console);
     restoreColor(console);
     clearScreen(console);

@@ -47,6 +47,9 @@ RomLoadResult loadRomFile(MemoryBus& bus, const std::string& path);
 // The five lines telling the user where the file went bad.
 void printCorruptLineReport(Console& console, const CorruptLine& corrupt);
 
+// The loader's first screen: banner, title and the request for a name.
+void printRomLoaderPrompt(Console& console);
+
 // The interactive loader of the main menu. Asks for a name without extension, loads
 // name + ".ROM" from the working directory. Returns true when a load completed (also after
 // a corrupt-line report), false when cancelled or when the file could not be opened.

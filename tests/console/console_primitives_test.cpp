@@ -128,6 +128,20 @@ TEST(ReadLineOnBar, EditsWithBackspaceAndReturnsOnEnter) {
     EXPECT_EQ(h.console.screen.cursorY, 23);
 }
 
+TEST(ReadLineOnBar, DrawsTheBarWithTheTextAndCursorMark) {
+    HeadlessConsole h;
+    h.input.recordScreens = true;
+    h.type("ab");
+    h.press(VkEnter);
+    readLineOnBar(h.console);
+    ASSERT_EQ(h.input.screensAtKeyWaits.size(), 3u);
+    const ConsoleScreen& waiting = h.input.screensAtKeyWaits[2];  // before Enter
+    EXPECT_EQ(consoleRowText(waiting, 23), "ab\xBA" + std::string(77, '_'));
+    EXPECT_EQ(cellAt(waiting, 0, 23).attribute, 240);
+    EXPECT_EQ(cellAt(waiting, 79, 23).attribute, 240);
+    EXPECT_EQ(trimmed(consoleRowText(waiting, 24)), "Waiting for user...");
+}
+
 TEST(ReadLineOnBar, EndOfInputCancelsTheEntry) {
     HeadlessConsole h;
     h.type("ab");
@@ -202,7 +216,9 @@ TEST(ParseNumber, FollowsStrtolRules) {
                    Case{"$100000000", 0, ParseError::OutOfRange}}) {
         ParsedNumber parsed = parseNumber(c.text);
         EXPECT_EQ(parsed.error, c.error) << c.text;
-        if (c.error == ParseError::None) EXPECT_EQ(parsed.value, c.value) << c.text;
+        if (c.error == ParseError::None) {
+            EXPECT_EQ(parsed.value, c.value) << c.text;
+        }
     }
 }
 

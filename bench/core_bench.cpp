@@ -1,0 +1,123 @@
+// Speed of the machine core: a fixed Vireo program run through runMachinePass in FAST
+// mode, one pass per emulated instruction, as the run loop does with logging off.
+//
+// BM_CoreWorkload reports emulated instructions per second. BM_CoreFixedPasses runs an
+// exact number of passes once, for counting host instructions with callgrind (see
+// bench/README.md).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/settings.h"
+#include "core/engine.h"
+#include "core/machine.h"
+
+namespace {
+
+using vireo::Word;
+
+// A tiny assembler: words in order from $0000, with forward references patched later.
+struct ProgramBuilder {
+    std::vector<Word> words;
+    Word here() const { return static_cast<Word>(words.size()); }
+    void emit(Word opcode) { words.push_back(opcode); }
+    void emit(Word opcode, Word operand) {
+        words.push_back(opcode);
+        words.push_back(operand);
+    }
+    // Emits a two-word instruction whose operand is patched later; returns its slot.
+    std::size_t emitForward(Word opcode) {
+        emit(opcode, 0);
+        return words.size() - 1;
+    }
+};
+
+// The workload: a loop of 64 rounds with indexed, indirect and indirect-indexed loads
+// and stores, ADD/ADN/ADM, compares, an untaken BEQ and a taken BNE, a push and a pop
+// around a JSR/RTS call, and a JSPH/RSPOP call every round.
+std::vector<Word> workloadProgram() {
+    ProgramBuilder p;
+    const Word start = p.here();
+    p.emit(0x07, 0x0000);  // LDXN 0
+    const Word loop = p.here();
+    p.emit(0x7C, 0x0800);  // LDAAX $0800
+    p.emit(0x1C, 0x0003);  // ADN 3
+    p.emit(0x68, 0x0A00);  // STAAX $0A00
+    p.emit(0x0A, 0x0700);  // LDBI ($0700)
+    p.emit(0x1A);          // ADD
+    p.emit(0x74, 0x0701);  // STAIAX ($0701)+X
+    p.emit(0x4B, 0x7FFF);  // CPAN $7FFF
+    const std::size_t never = p.emitForward(0x56);  // BEQ never (not taken)
+    p.emit(0x5F);          // PSH
+    const std::size_t sub = p.emitForward(0x49);    // JSR sub
+    p.emit(0x60);          // POP
+    const std::size_t stackSub = p.emitForward(0xB7);  // JSPH stackSub
+    p.emit(0x31);          // INX
+    p.emit(0x4D, 0x0040);  // CPXN 64
+    p.emit(0x57, loop);    // BNE loop (taken 63 times in 64)
+    p.emit(0x3B, start);   // JMP start
+    p.words[sub] = p.here();
+    p.emit(0x01, 0x0900);  // LDA $0900
+    p.emit(0xB3, 0x0901);  // ADM $0901
+    p.emit(0x0D, 0x0902);  // STA $0902
+    p.emit(0x84, 0x0702);  // LDAIAX ($0702)+X
+    p.emit(0x5D);          // RTS
+    p.words[stackSub] = p.here();
+    p.emit(0x9E);          // PSHB
+    p.emit(0x9F);          // POPB
+    p.emit(0xB8);          // RSPOP
+    p.words[never] = p.here();
+    p.emit(0xFF);          // HLT
+    return p.words;
+}
+
+struct Workload {
+    std::unique_ptr<vireo::Machine> machine = std::make_unique<vireo::Machine>();
+    vireo::Settings settings;
+
+    Workload() {
+        vireo::initialiseMachine(*machine);
+        const std::vector<Word> program = workloadProgram();
+        for (std::size_t i = 0; i < program.size(); ++i) machine->bus.memory[i] = program[i];
+        machine->bus.memory[0x0700] = 0x0C00;
+        machine->bus.memory[0x0701] = 0x0E00;
+        machine->bus.memory[0x0702] = 0x1000;
+        vireo::resetCpu(*machine);
+        machine->cpu.totalCycles = 0;
+    }
+
+    // The run loop's use: one pass per iteration, the trace text handed back in.
+    vireo::TraceText run(std::int64_t passes) {
+        vireo::Machine& m = *machine;
+        vireo::TraceText text;
+        for (std::int64_t i = 0; i < passes; ++i) text = vireo::runMachinePass(m, settings, text);
+        return text;
+    }
+};
+
+constexpr std::int64_t kPassesPerIteration = 1 << 20;
+
+void BM_CoreWorkload(benchmark::State& state) {
+    Workload workload;
+    std::int64_t passes = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(workload.run(kPassesPerIteration).mnemonic);
+        passes += kPassesPerIteration;
+    }
+    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
+    state.counters["instructions_per_second"] =
+        benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CoreWorkload)->Unit(benchmark::kMillisecond);
+
+// Exactly state.range(0) passes, once: the callgrind measurement compares two counts.
+void BM_CoreFixedPasses(benchmark::State& state) {
+    Workload workload;
+    for (auto _ : state) benchmark::DoNotOptimize(workload.run(state.range(0)).mnemonic);
+    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
+}
+BENCHMARK(BM_CoreFixedPasses)->Arg(1000000)->Arg(2000000)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The terminal's life (raw mode, alternate screen, title, restore) and its keyboard.
+#include "console/posix_terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "console/terminal_restore.h"
+
+namespace vireo {
+
+namespace {
+
+// Back to what the user had: plain colours, a visible cursor, line wrapping, the normal
+// screen and the title that was pushed when the terminal was opened.
+constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
+
+constexpr auto kEscapeSilence = std::chrono::milliseconds(50);  // a lone Esc after this
+constexpr auto kInputPollInterval = std::chrono::milliseconds(1);
+
+termios rawModeOf(const termios& saved) {
+    termios raw = saved;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void writeAllBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+void readTerminalSize(PosixTerminal& terminal) {
+    winsize size{};
+    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        terminal.width = size.ws_col;
+        terminal.height = size.ws_row;
+    }
+    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
+}
+
+void moveDecodedToPending(PosixTerminal& terminal) {
+    for (const KeyEvent& event : terminal.decoded) terminal.pending.push_back(event);
+    terminal.decoded.clear();
+}
+
+// Reads what the terminal has sent (poll said it is there). End of file or an error other
+// than an interruption (EIO after a hang-up) ends the input for good.
+void readInput(PosixTerminal& terminal, SteadyTime now) {
+    std::uint8_t bytes[256];
+    for (;;) {
+        ssize_t n = ::read(terminal.inputFd, bytes, sizeof bytes);
+        if (n > 0) {
+            decodeBytes(terminal.decoder, bytes, static_cast<std::size_t>(n), terminal.decoded);
+            moveDecodedToPending(terminal);
+            terminal.lastInputTime = now;
+            return;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        terminal.endOfInput = true;
+        return;
+    }
+}
+
+// A held Esc (or unfinished sequence) becomes keys after enough silence, or at end of input.
+void settleHeldBytes(PosixTerminal& terminal, SteadyTime now) {
+    if (!decoderHasPartial(terminal.decoder)) return;
+    if (!terminal.endOfInput && now - terminal.lastInputTime < kEscapeSilence) return;
+    decodeTimeout(terminal.decoder, terminal.decoded);
+    moveDecodedToPending(terminal);
+}
+
+KeyEvent takePending(PosixTerminal& terminal) {
+    KeyEvent event = terminal.pending.front();
+    terminal.pending.pop_front();
+    return event;
+}
+
+// Waits until input is readable, a resize arrives, or `timeoutMs` passes (-1: no limit).
+// SIGWINCH is blocked between the check and the wait, so a resize cannot slip in between.
+// Returns poll's result (-1 with EINTR for a resize).
+int waitForInput(int fd, int timeoutMs) {
+    sigset_t winch, previous;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    ::sigprocmask(SIG_BLOCK, &winch, &previous);
+    int result;
+    if (resizeRequested()) {
+        result = -1;
+        errno = EINTR;
+    } else {
+        pollfd input{fd, POLLIN, 0};
+        timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+        sigset_t during = previous;
+        sigdelset(&during, SIGWINCH);
+        result = ::ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &during);
+    }
+    int savedErrno = errno;
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = savedErrno;
+    return result;
+}
+
+}  // namespace
+
+std::string terminalUnavailableReason() {
+    bool input = ::isatty(STDIN_FILENO) == 1;
+    bool output = ::isatty(STDOUT_FILENO) == 1;
+    if (!input && !output) return "standard input and standard output are not terminals";
+    if (!input) return "standard input is not a terminal";
+    if (!output) return "standard output is not a terminal";
+    return "";
+}
+
+bool openTerminal(PosixTerminal& terminal, std::string_view title) {
+    if (terminal.open) return true;
+    termios saved{};
+    if (::tcgetattr(terminal.inputFd, &saved) != 0) return false;
+    if (!armTerminalRestore(terminal.inputFd, saved, terminal.outputFd, kRestoreSequence))
+        return false;
+    termios raw = rawModeOf(saved);
+    if (::tcsetattr(terminal.inputFd, TCSAFLUSH, &raw) != 0) {
+        disarmTerminalRestore();
+        return false;
+    }
+    terminal.open = true;
+    terminal.shown.clear();
+    terminal.shownAttribute = -1;
+    terminal.shownCursorX = terminal.shownCursorY = -1;
+    terminal.noticeShown = false;
+    terminal.endOfInput = false;
+    readTerminalSize(terminal);
+
+    // Push the title, set ours, switch to the alternate screen, no wrapping, no cursor yet.
+    std::string enter = "\x1b[22;0t\x1b]0;";
+    for (char c : title)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) enter += c;
+    enter += "\x07\x1b[?1049h\x1b[?7l\x1b[?25l";
+    writeAllBytes(terminal.outputFd, enter);
+    return true;
+}
+
+void closeTerminal(PosixTerminal& terminal) {
+    if (!terminal.open) return;
+    disarmTerminalRestore();
+    terminal.open = false;
+    terminal.shown.clear();
+}
+
+std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
+    if (!terminal.pending.empty()) return takePending(terminal);
+    if (terminal.endOfInput) return closedEvent();
+    if (resizeRequested()) renderNow(terminal, screen);
+    SteadyTime now;
+    if (!timeToLook(terminal.inputLook, now)) return std::nullopt;
+    if (now - terminal.lastInputPoll < kInputPollInterval) return std::nullopt;
+    terminal.lastInputPoll = now;
+    pollfd input{terminal.inputFd, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0) readInput(terminal, now);
+    settleHeldBytes(terminal, now);
+    if (!terminal.pending.empty()) return takePending(terminal);
+    if (terminal.endOfInput) return closedEvent();
+    return std::nullopt;
+}
+
+KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
+    terminal.inputLook = LookThrottle{};  // after a wait, polls look at once again
+    for (;;) {
+        if (!terminal.pending.empty()) return takePending(terminal);
+        if (terminal.endOfInput) return closedEvent();
+        if (resizeRequested()) renderNow(terminal, screen);
+        int timeoutMs = -1;
+        if (decoderHasPartial(terminal.decoder)) {
+            auto waited = std::chrono::steady_clock::now() - terminal.lastInputTime;
+            if (waited >= kEscapeSilence) {
+                settleHeldBytes(terminal, terminal.lastInputTime + kEscapeSilence);
+                continue;
+            }
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(kEscapeSilence - waited);
+            timeoutMs = static_cast<int>(left.count()) + 1;
+        }
+        int ready = waitForInput(terminal.inputFd, timeoutMs);
+        if (ready > 0)
+            readInput(terminal, std::chrono::steady_clock::now());
+        else if (ready < 0 && errno != EINTR)
+            terminal.endOfInput = true;
+        if (terminal.endOfInput) settleHeldBytes(terminal, std::chrono::steady_clock::now());
+    }
+}
+
+}  // namespace vireo

@@ -1,0 +1,191 @@
+// The diff renderer: brings the real terminal from what it shows to the console model with
+// one write per frame.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console/cp437.h"
+#include "console/posix_terminal.h"
+#include "console/terminal_restore.h"
+
+namespace vireo {
+
+namespace {
+
+constexpr auto kFrameInterval = std::chrono::microseconds(16667);  // about 60 frames a second
+constexpr std::size_t kCellCount = kConsoleColumns * kConsoleRows;
+
+void appendNumber(std::string& out, int value) {
+    char digits[12];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (length > 0) out += digits[--length];
+}
+
+// Cursor to column x, row y (both from 0).
+void appendMove(std::string& out, int x, int y) {
+    out += "\x1b[";
+    appendNumber(out, y + 1);
+    out += ';';
+    appendNumber(out, x + 1);
+    out += 'H';
+}
+
+// Console colours are BGR (1 blue, 4 red), ANSI ones RGB (1 red, 4 blue): swap bits 0 and 2.
+int ansiColor(int consoleColor) {
+    return ((consoleColor & 1) << 2) | (consoleColor & 2) | ((consoleColor & 4) >> 2);
+}
+
+void appendColors(std::string& out, std::uint8_t attribute) {
+    int foreground = attribute & 0x0F;
+    int background = attribute >> 4;
+    out += "\x1b[";
+    appendNumber(out, ((foreground & 8) ? 90 : 30) + ansiColor(foreground & 7));
+    out += ';';
+    appendNumber(out, ((background & 8) ? 100 : 40) + ansiColor(background & 7));
+    out += 'm';
+}
+
+// One BEL for every bell rung since the last frame.
+void appendBells(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out) {
+    std::uint32_t rung = screen.bellCount - terminal.shownBellCount;
+    out.append(rung, '\a');
+    terminal.shownBellCount = screen.bellCount;
+}
+
+void forgetShown(PosixTerminal& terminal) {
+    terminal.shown.clear();
+    terminal.shownAttribute = -1;
+    terminal.shownCursorX = terminal.shownCursorY = -1;
+}
+
+void appendNotice(PosixTerminal& terminal, std::string& out) {
+    if (terminal.noticeShown) return;
+    out += "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
+    out += kEnlargeNotice;
+    forgetShown(terminal);
+    terminal.noticeShown = true;
+}
+
+// Writes all of `bytes`, across partial writes and interruptions. False when the terminal
+// is gone.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd waitFor{fd, POLLOUT, 0};
+            ::poll(&waitFor, 1, -1);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes a pending resize: reads the new size and forces a full repaint.
+void takeResize(PosixTerminal& terminal) {
+    if (!takeResizeRequest()) return;
+    winsize size{};
+    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        terminal.width = size.ws_col;
+        terminal.height = size.ws_row;
+    }
+    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
+    terminal.noticeShown = false;
+    forgetShown(terminal);
+}
+
+}  // namespace
+
+bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
+    if (throttle.countdown > 1) {
+        --throttle.countdown;
+        return false;
+    }
+    now = std::chrono::steady_clock::now();
+    if (now - throttle.lastLook < std::chrono::microseconds(250))
+        throttle.stride = std::min(throttle.stride * 2, 64u);
+    else if (now - throttle.lastLook > std::chrono::milliseconds(1))
+        throttle.stride = 1;
+    throttle.countdown = throttle.stride;
+    throttle.lastLook = now;
+    return true;
+}
+
+void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out) {
+    out.clear();
+    if (terminal.tooSmall) {
+        appendNotice(terminal, out);
+        appendBells(terminal, screen, out);
+        return;
+    }
+    bool full = terminal.shown.size() != kCellCount;
+    if (full) {
+        // Blank the whole terminal in its default colours: a larger one shows the console
+        // at its top-left and nothing beside it.
+        out += "\x1b[0m\x1b[2J";
+        forgetShown(terminal);
+        terminal.shown.assign(screen.cells.begin(), screen.cells.end());
+        terminal.noticeShown = false;
+    }
+    int atX = terminal.shownCursorX, atY = terminal.shownCursorY;  // the real cursor
+    bool painted = false;
+    for (int y = 0; y < kConsoleRows; ++y) {
+        for (int x = 0; x < kConsoleColumns; ++x) {
+            std::size_t index = static_cast<std::size_t>(y * kConsoleColumns + x);
+            const Cell& cell = screen.cells[index];
+            if (!full && terminal.shown[index] == cell) continue;
+            if (!painted) out += "\x1b[?25l";  // no cursor flicker while painting
+            painted = true;
+            if (atX != x || atY != y) appendMove(out, x, y);
+            if (cell.attribute != terminal.shownAttribute) {
+                appendColors(out, cell.attribute);
+                terminal.shownAttribute = cell.attribute;
+            }
+            out += cp437ToUtf8(cell.glyph);
+            terminal.shown[index] = cell;
+            // Auto-wrap is off: after the last column the cursor stays there.
+            atX = x + 1 < kConsoleColumns ? x + 1 : -1;
+            atY = y;
+        }
+    }
+    int cursorX = std::clamp(screen.cursorX, 0, kConsoleColumns - 1);
+    int cursorY = std::clamp(screen.cursorY, 0, kConsoleRows - 1);
+    if (atX != cursorX || atY != cursorY) appendMove(out, cursorX, cursorY);
+    if (painted) out += "\x1b[?25h";
+    terminal.shownCursorX = cursorX;
+    terminal.shownCursorY = cursorY;
+    appendBells(terminal, screen, out);
+}
+
+void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
+    if (!terminal.open) return;
+    takeResize(terminal);
+    buildFrame(terminal, screen, terminal.frame);
+    if (!terminal.frame.empty() && !writeAll(terminal.outputFd, terminal.frame))
+        forgetShown(terminal);  // unknown what arrived: paint everything next time
+    terminal.lastFrame = std::chrono::steady_clock::now();
+}
+
+void renderIfDue(PosixTerminal& terminal, const ConsoleScreen& screen) {
+    if (!terminal.open) return;
+    if (resizeRequested()) {
+        renderNow(terminal, screen);
+        return;
+    }
+    SteadyTime now;
+    if (timeToLook(terminal.renderLook, now) && now - terminal.lastFrame >= kFrameInterval)
+        renderNow(terminal, screen);
+}
+
+}  // namespace vireo

@@ -1,0 +1,50 @@
+// The I/O bus (sixteen channel latches selected by the low four bits of the operand),
+// the interrupt controller latch on channel 1, and the two cycle-driven timers with
+// their control register TCN.
+#pragma once
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+namespace vireo {
+
+inline constexpr unsigned kTerminalChannel = 0;
+inline constexpr unsigned kInterruptControllerChannel = 1;
+inline constexpr std::int32_t kTerminalInputRequest = 1;  // interrupt 2 value: FIFO has data
+inline constexpr std::int32_t kTimerBRequest = 4;         // interrupt 2 value: TB reached 0
+
+// TCN control bits; the other ten bits mean nothing.
+inline constexpr Word kTimerAStop = 1u << 6;
+inline constexpr Word kTimerAUp = 1u << 5;
+inline constexpr Word kBuzzer = 1u << 4;
+inline constexpr Word kTimerBStop = 1u << 2;
+inline constexpr Word kTimerBUp = 1u << 1;
+inline constexpr Word kTimerBInterrupt = 1u << 0;
+inline constexpr Word kTimerControlBits =
+    kTimerAStop | kTimerAUp | kBuzzer | kTimerBStop | kTimerBUp | kTimerBInterrupt;
+
+// SNDA..SNDY, SNDN: only a connected channel latches the value.
+inline void sendToChannel(IoChannels& io, Word channelOperand, Word value) {
+    const unsigned channel = channelOperand & 15u;
+    if (!io.channelConnected[channel]) return;
+    io.channelValue[channel] = value;
+    io.lastChannel = static_cast<Word>(channel);
+    io.channelWritten = true;
+}
+
+// RCVA..RCVY: an unconnected channel reads $FFFF; channel 0 takes the oldest byte of the
+// keyboard queue (0 when it is empty); the others read their latch.
+inline Word receiveFromChannel(Machine& m, Word channelOperand) {
+    const unsigned channel = channelOperand & 15u;
+    if (!m.io.channelConnected[channel]) return 0xFFFF;
+    if (channel == kTerminalChannel) return fifoPop(m.input);
+    return m.io.channelValue[channel];
+}
+
+// The timer update of a pass with `cycles` cycles: counting, the buzzer pulse and the
+// timer B interrupt. The engine calls it only when a control bit is set; with TCN clear
+// both timers simply count down.
+void updateTimers(Machine& machine, std::uint32_t cycles);
+
+}  // namespace vireo

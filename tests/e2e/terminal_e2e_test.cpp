@@ -1,0 +1,257 @@
+// The built program in a real terminal: tmux runs it in an 80x25 pane, send-keys types and
+// capture-pane reads the screen. The pane's shell records `stty -g` before and after the
+// program and its exit status, so the tests see that the terminal is put back exactly.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Long enough for a loaded CI machine; a pass takes a fraction of a second.
+constexpr auto kPatience = 20s;
+
+std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct ShellResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+ShellResult runShell(const std::string& command) {
+    ShellResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string binary() {
+    const char* path = std::getenv("VIREO_BINARY");
+    return path ? path : "";
+}
+
+bool tmuxInstalled() {
+    return runShell("command -v tmux >/dev/null 2>&1").exitCode == 0;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Polls `ready` until it holds or the patience runs out.
+template <typename Ready>
+bool waitFor(Ready ready) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// One tmux server of its own (a unique socket) with one 80x25 pane running the program.
+struct TmuxPane {
+    std::string socket;
+    fs::path dir;
+
+    TmuxPane() {
+        static int serial = 0;
+        socket = "vireo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+        dir = fs::temp_directory_path() / socket;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (!std::getenv("TERM")) ::setenv("TERM", "xterm-256color", 1);
+    }
+    ~TmuxPane() {
+        // A program that outlived a failed test (one that ignores hang-ups) must not linger.
+        if (fs::exists(dir / "pid") && !fs::exists(dir / "rc")) ::kill(programPid(), SIGKILL);
+        tmux("kill-server");
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    TmuxPane(const TmuxPane&) = delete;
+
+    ShellResult tmux(const std::string& arguments) const {
+        return runShell("tmux -L " + shellQuoted(socket) + " " + arguments + " 2>&1");
+    }
+
+    // Starts the program; the pane stays after it ends so its last screen can be read.
+    // With `ignoreHangUp` the program (and the shell around it) live on when the terminal
+    // goes away, as under nohup.
+    bool start(const std::string& program, bool ignoreHangUp = false) {
+        std::ofstream(dir / "tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
+        std::ofstream(dir / "run.sh")
+            << (ignoreHangUp ? "trap '' HUP\n" : "") << "ulimit -c 0\n"
+            << "cd " << shellQuoted(dir.string()) << "\n"
+            << "stty -g > before\n"
+            << "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$0\"' " << shellQuoted(program)
+            << "\n"
+            << "echo $? > rc.tmp && mv rc.tmp rc\n"
+            << "stty -g > after.tmp && mv after.tmp after\n";
+        std::string run = "sh " + shellQuoted((dir / "run.sh").string());
+        return tmux("-f " + shellQuoted((dir / "tmux.conf").string()) +
+                    " new-session -d -x 80 -y 25 -s e2e " + shellQuoted(run))
+                   .exitCode == 0;
+    }
+
+    std::vector<std::string> screen() const {
+        std::vector<std::string> rows;
+        std::istringstream lines(tmux("capture-pane -p -t e2e").output);
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+        return rows;
+    }
+    std::string screenText() const {
+        std::string text;
+        for (const std::string& row : screen()) text += row + "\n";
+        return text;
+    }
+    bool showsText(const std::string& text) const {
+        return screenText().find(text) != std::string::npos;
+    }
+    bool showsMainMenu() const {
+        std::vector<std::string> rows = screen();
+        return rows.size() >= 25 && rows[24].rfind("Waiting for user...", 0) == 0 &&
+               screenText().find("Select a function to continue.") != std::string::npos;
+    }
+    void sendKeys(const std::string& keys) const { tmux("send-keys -t e2e " + keys); }
+
+    bool finished() const { return fs::exists(dir / "after"); }
+    int exitCode() const { return std::stoi(readFile(dir / "rc")); }
+    pid_t programPid() const { return static_cast<pid_t>(std::stol(readFile(dir / "pid"))); }
+    std::string sttyBefore() const { return readFile(dir / "before"); }
+    std::string sttyAfter() const { return readFile(dir / "after"); }
+};
+
+#define REQUIRE_TMUX()                                                 \
+    do {                                                               \
+        if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed"; \
+        ASSERT_FALSE(binary().empty()) << "VIREO_BINARY is not set";   \
+    } while (0)
+
+TEST(EndToEnd, MainMenuThenConfirmedExitRestoresTerminal) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary()));
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    EXPECT_EQ(pane.tmux("display -p -t e2e '#{pane_width}x#{pane_height}'").output, "80x25\n");
+    EXPECT_NE(pane.screen()[0].find("Vireo Emulator version 0.07w"), std::string::npos);
+
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
+    EXPECT_EQ(pane.exitCode(), 0);
+    EXPECT_FALSE(pane.sttyBefore().empty());
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+    EXPECT_FALSE(pane.showsText("Waiting for user...")) << "the normal screen is back";
+}
+
+class SignalEndToEnd : public ::testing::TestWithParam<int> {};
+
+// Killed at the main menu, the program puts the terminal back and dies of the same signal.
+TEST_P(SignalEndToEnd, SignalAtMenuRestoresTerminalAndReRaises) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary()));
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    ASSERT_EQ(::kill(pane.programPid(), GetParam()), 0);
+    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
+    EXPECT_EQ(pane.exitCode(), 128 + GetParam());
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+    EXPECT_FALSE(pane.showsText("Waiting for user...")) << "the normal screen is back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case SIGTERM: return std::string("Term");
+                                 case SIGHUP: return std::string("Hup");
+                                 case SIGINT: return std::string("Int");
+                                 case SIGQUIT: return std::string("Quit");
+                                 case SIGSEGV: return std::string("Segv");
+                                 default: return std::string("Abrt");
+                             }
+                         });
+
+// When the terminal goes away under a program that ignores hang-ups, reading it fails: that
+// is the end of input, which ends the program instead of leaving it spinning.
+TEST(EndToEnd, ClosedTerminalEndsTheProgram) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary(), true));
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.tmux("kill-pane -t e2e");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "rc"); }));
+    EXPECT_LT(pane.exitCode(), 128) << "ended by itself, not by a signal";
+}
+
+// A terminal smaller than 80x25 shows a notice instead of a cut-off screen; the screen comes
+// back whole when the terminal is big enough again.
+TEST(EndToEnd, SmallTerminalShowsNoticeUntilEnlarged) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary()));
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.tmux("resize-window -t e2e -x 70 -y 20");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Please enlarge the terminal"); }))
+        << pane.screenText();
+    EXPECT_FALSE(pane.showsText("Select a function"));
+    pane.tmux("resize-window -t e2e -x 100 -y 30");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Select a function to continue."); }))
+        << pane.screenText();
+    std::vector<std::string> rows = pane.screen();
+    ASSERT_GE(rows.size(), 25u);
+    EXPECT_EQ(rows[24].rfind("Waiting for user...", 0), 0u) << "the screen sits at the top-left";
+    EXPECT_FALSE(pane.showsText("Please enlarge"));
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
+    EXPECT_EQ(pane.exitCode(), 0);
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+}
+
+// Without a terminal the program says so on stderr and draws nothing.
+TEST(EndToEnd, NotATerminalExitsWithCode1) {
+    ASSERT_FALSE(binary().empty()) << "VIREO_BINARY is not set";
+    fs::path err = fs::temp_directory_path() / ("vireo-e2e-stderr-" + std::to_string(::getpid()));
+    ShellResult result =
+        runShell(shellQuoted(binary()) + " </dev/null 2>" + shellQuoted(err.string()));
+    std::string message = readFile(err);
+    fs::remove(err);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "") << "nothing is drawn";
+    EXPECT_NE(message.find("Initialization error: Could not acquire enough handles"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("GetStdHandle"), std::string::npos) << message;
+    EXPECT_NE(message.find("standard input"), std::string::npos) << message;
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filetools/filetools.h"
+#include "filetools_test_support.h"
+
+namespace vireo {
+namespace {
+
+const std::string kBannerLine = "Kyt Vireo Emulator version 0.07w";
+const std::string kRule(80, '=');
+// The rule fills its row, so the banner's line feed leaves row 2 blank.
+constexpr int kFirstTextRow = 3;
+
+TEST(RomLoaderTool, PromptAsksForANameWithoutExtension) {
+    LoaderBench bench;
+    bench.settings.backgroundColor = 1;
+    printRomLoaderPrompt(bench.console);
+    EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+    EXPECT_EQ(bench.row(1), kRule);
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "Load ROM Tool");
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 1), "File name to load? Press return to exit.");
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 2), "Do not include the file extension!");
+    EXPECT_EQ(cellAt(bench.console.screen, 0, kFirstTextRow + 1).attribute, 1 * 16 + 15);
+    EXPECT_EQ(cellAt(bench.console.screen, 0, kFirstTextRow + 2).attribute, 1 * 16 + 12);
+    EXPECT_EQ(bench.console.screen.attribute, normalAttribute(bench.console));
+}
+
+TEST(RomLoaderTool, NameWithoutExtensionOpensTheRomFile) {
+    TempDir dir;
+    dir.write("PROG.ROM", "M0100=00a5\nM0101=1234\n");
+    ScopedWorkingDirectory inDir(dir.path);
+    LoaderBench bench;
+    bench.typeLine("PROG");
+    bench.pressKey();
+    EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
+    EXPECT_EQ(bench.bus().memory[0x0100], 0x00A5);
+    EXPECT_EQ(bench.bus().memory[0x0101], 0x1234);
+    EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+    EXPECT_EQ(bench.row(1), kRule);
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "File loaded.");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+    EXPECT_TRUE(bench.input.script.empty());  // the key after the message was taken
+}
+
+TEST(RomLoaderTool, ExtensionTypedByTheUserIsDoubledAndReported) {
+    TempDir dir;
+    dir.write("PROG.ROM", "M0100=00a5\n");
+    ScopedWorkingDirectory inDir(dir.path);
+    LoaderBench bench;
+    bench.typeLine("PROG.ROM");
+    bench.pressKey();
+    const auto before = bench.bus().memory;
+    EXPECT_FALSE(runRomLoaderTool(bench.console, bench.bus()));
+    EXPECT_EQ(bench.bus().memory, before);
+    EXPECT_EQ(bench.trimmedRow(0), "Load error: No such file PROG.ROM.ROM exists!");
+    EXPECT_EQ(bench.trimmedRow(1), "");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+    EXPECT_TRUE(bench.input.script.empty());
+}
+
+TEST(RomLoaderTool, EmptyNameReturnsAtOnceWithoutAMessage) {
+    LoaderBench bench;
+    bench.typeLine("");
+    bench.pressKey();
+    EXPECT_FALSE(runRomLoaderTool(bench.console, bench.bus()));
+    EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+    EXPECT_EQ(bench.row(1), kRule);
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "");
+    EXPECT_EQ(bench.trimmedRow(24), "");       // no key wait
+    EXPECT_EQ(bench.input.script.size(), 1u);  // the extra key is still there
+}
+
+TEST(RomLoaderTool, CorruptLineIsReportedAndTheLoadStillCompletes) {
+    TempDir dir;
+    dir.write("BAD.ROM", "M0000=0001\n\nhello there\nM0001=0002\n");
+    ScopedWorkingDirectory inDir(dir.path);
+    LoaderBench bench;
+    bench.typeLine("BAD");
+    bench.pressKey();
+    EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
+    EXPECT_EQ(bench.bus().memory[0x0000], 1);
+    EXPECT_EQ(bench.bus().memory[0x0001], 0);
+    const std::string expected = kBannerLine + "\n" + kRule + "\n\n" +
+                                 "An error occurred while reading the file at line 2\n"
+                                 "The text of the line was:\n"
+                                 "hello there\n"
+                                 "The file is corrupt. Loaded program data may also be damaged.\n"
+                                 "It is recommended that you restart the program now.\n"
+                                 "\n"
+                                 "File loaded.\n";
+    EXPECT_EQ(bench.screenText().substr(0, expected.size()), expected);
+}
+
+TEST(CommandLineLoad, LoadsTheNamedFileUnchangedWithoutWaiting) {
+    TempDir dir;
+    const std::string path = dir.write("program.rom", "M0100=00a5\n");
+    LoaderBench bench;
+    bench.pressKey();
+    EXPECT_TRUE(runCommandLineLoad(bench.console, bench.bus(), path));
+    EXPECT_EQ(bench.bus().memory[0x0100], 0x00A5);
+    EXPECT_EQ(bench.input.script.size(), 1u);  // no key wait, no message
+    EXPECT_EQ(bench.trimmedRow(0), "");
+}
+
+TEST(CommandLineLoad, MissingFileIsReportedAndNothingRuns) {
+    TempDir dir;
+    const std::string path = dir.file("missing.ROM");
+    LoaderBench bench;
+    bench.pressKey();
+    const auto before = bench.bus().memory;
+    EXPECT_FALSE(runCommandLineLoad(bench.console, bench.bus(), path));
+    EXPECT_EQ(bench.bus().memory, before);
+    EXPECT_EQ(bench.trimmedRow(0), "Load error: No such file " + path + " exists!");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+    EXPECT_TRUE(bench.input.script.empty());
+}
+
+TEST(CommandLineLoad, CorruptLineReportWaitsForAKeySoItCanBeRead) {
+    TempDir dir;
+    const std::string path = dir.write("bad.ROM", "Z\n");
+    LoaderBench bench;
+    bench.pressKey();
+    bench.pressKey();
+    EXPECT_TRUE(runCommandLineLoad(bench.console, bench.bus(), path));
+    EXPECT_EQ(bench.trimmedRow(0), "An error occurred while reading the file at line 0");
+    EXPECT_EQ(bench.trimmedRow(2), "Z");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+    EXPECT_EQ(bench.input.script.size(), 1u);  // exactly one key taken
+}
+
+TEST(LoaderStubs, ShowTheirTitleAndWaitForAKey) {
+    for (std::string_view title : {kBinaryLoaderTitle, kModernRomLoaderTitle}) {
+        LoaderBench bench;
+        bench.pressKey();
+        runLoaderStub(bench.console, title);
+        EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+        EXPECT_EQ(bench.row(1), kRule);
+        EXPECT_EQ(bench.trimmedRow(kFirstTextRow) + "\n", std::string(title));
+        EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 1), "This feature is not available yet.");
+        EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+        EXPECT_TRUE(bench.input.script.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vireo

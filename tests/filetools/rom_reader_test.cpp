@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "filetools/filetools.h"
+#include "filetools_test_support.h"
+
+namespace vireo {
+namespace {
+
+struct LineCase {
+    std::string line;
+    RomLineKind kind;
+    Word address;
+    Word value;
+};
+
+TEST(RomLine, FieldsReadAsHexadecimalNumbers) {
+    const LineCase cases[] = {
+        // The lines the ROM exporter writes.
+        {"M0000=1a2b", RomLineKind::Data, 0x0000, 0x1A2B},
+        {"M00ff=ffff", RomLineKind::Data, 0x00FF, 0xFFFF},
+        {"M0100=00a5", RomLineKind::Data, 0x0100, 0x00A5},
+        // Free separator, case of the letter and digits free.
+        {"m0100 A5", RomLineKind::Data, 0x0100, 0x00A5},
+        {"M0100=1234 comment", RomLineKind::Data, 0x0100, 0x1234},
+        {"M12 4=0001", RomLineKind::Data, 0x0012, 0x0001},
+        {"M0000=12345", RomLineKind::Data, 0x0000, 0x2345},
+        {"Mffff=0200", RomLineKind::Data, 0xFFFF, 0x0200},
+        {"MFFFF=BEEF", RomLineKind::Data, 0xFFFF, 0xBEEF},
+        // What strtol accepts: blanks, a sign, a 0x prefix, the rest ignored.
+        {"M  1f= \t 7", RomLineKind::Data, 0x001F, 0x0007},
+        {"M0100=+12", RomLineKind::Data, 0x0100, 0x0012},
+        {"M0100=-1", RomLineKind::Data, 0x0100, 0xFFFF},
+        {"M-001=0002", RomLineKind::Data, 0xFFFF, 0x0002},
+        {"M0100=0x1F", RomLineKind::Data, 0x0100, 0x001F},
+        {"M0x1f=0X20", RomLineKind::Data, 0x001F, 0x0020},
+        {"M0100=0xg", RomLineKind::Data, 0x0100, 0x0000},
+        {"M0100=7fffffff", RomLineKind::Data, 0x0100, 0xFFFF},
+        {"M0100=-80000000", RomLineKind::Data, 0x0100, 0x0000},
+        {"M0100=0000000000000000000000000001", RomLineKind::Data, 0x0100, 0x0001},
+        {"M0100=00a5\r", RomLineKind::Data, 0x0100, 0x00A5},
+        // Empty lines are skipped.
+        {"", RomLineKind::Empty, 0, 0},
+        // Corrupt lines.
+        {"X0100=0000", RomLineKind::Corrupt, 0, 0},
+        {"N0100=0000", RomLineKind::Corrupt, 0, 0},
+        {"-0100=0000", RomLineKind::Corrupt, 0, 0},
+        {"\xCD" "0100=0000", RomLineKind::Corrupt, 0, 0},
+        {" M0100=0000", RomLineKind::Corrupt, 0, 0},
+        {"\r", RomLineKind::Corrupt, 0, 0},
+        {"M", RomLineKind::Corrupt, 0, 0},
+        {"M0100", RomLineKind::Corrupt, 0, 0},
+        {"M0100=", RomLineKind::Corrupt, 0, 0},
+        {"Mzzzz=0001", RomLineKind::Corrupt, 0, 0},
+        {"M    =0001", RomLineKind::Corrupt, 0, 0},
+        {"M0100=zz", RomLineKind::Corrupt, 0, 0},
+        {"M0100=  -", RomLineKind::Corrupt, 0, 0},
+        {"M0100=80000000", RomLineKind::Corrupt, 0, 0},
+        {"M0100=-80000001", RomLineKind::Corrupt, 0, 0},
+        {"M0100=123456789abcdef0123", RomLineKind::Corrupt, 0, 0},
+    };
+    for (const LineCase& c : cases) {
+        const RomLine parsed = parseRomLine(c.line);
+        EXPECT_EQ(parsed.kind, c.kind) << '"' << c.line << '"';
+        if (c.kind == RomLineKind::Data) {
+            EXPECT_EQ(parsed.address, c.address) << c.line;
+            EXPECT_EQ(parsed.value, c.value) << c.line;
+        }
+    }
+}
+
+TEST(RomFile, DataLinesStoreProtectedPresentWordsAndLeaveTheRestAlone) {
+    TempDir dir;
+    const std::string path = dir.write("PROG.ROM", "M0100=00a5\n\nm2000 A5\nM12 4=0001\nMffff=0200\n");
+    LoaderBench bench;
+    MemoryBus& bus = bench.bus();
+    const RomLoadResult result = loadRomFile(bus, path);
+    EXPECT_TRUE(result.opened);
+    EXPECT_FALSE(result.corrupt.has_value());
+
+    struct Expected {
+        Word address, value;
+    };
+    for (const Expected& e : {Expected{0x0100, 0x00A5}, Expected{0x2000, 0x00A5}, Expected{0x0012, 0x0001},
+                              Expected{0xFFFF, 0x0200}}) {
+        EXPECT_EQ(bus.memory[e.address], e.value) << e.address;
+        EXPECT_TRUE(bus.present[e.address]) << e.address;
+        EXPECT_TRUE(bus.writeProtect[e.address]) << e.address;
+    }
+    // Untouched: RAM stays writable, open bus stays absent.
+    EXPECT_EQ(bus.memory[0x0101], 0);
+    EXPECT_FALSE(bus.writeProtect[0x0101]);
+    EXPECT_FALSE(bus.present[0x2001]);
+    EXPECT_EQ(bus.memory[0x2001], 0xA5A5);
+}
+
+TEST(RomFile, LaterLinesWinAndASecondLoadOverwritesProtectedWords) {
+    TempDir dir;
+    const std::string first = dir.write("A.ROM", "M0010=1111\nM0010=2222\n");
+    const std::string second = dir.write("B.ROM", "M0010=3333\n");
+    LoaderBench bench;
+    EXPECT_TRUE(loadRomFile(bench.bus(), first).opened);
+    EXPECT_EQ(bench.bus().memory[0x0010], 0x2222);
+    EXPECT_TRUE(loadRomFile(bench.bus(), first).opened);
+    EXPECT_EQ(bench.bus().memory[0x0010], 0x2222);
+    EXPECT_TRUE(loadRomFile(bench.bus(), second).opened);
+    EXPECT_EQ(bench.bus().memory[0x0010], 0x3333);
+    EXPECT_TRUE(bench.bus().writeProtect[0x0010]);
+}
+
+TEST(RomFile, CorruptLineIsNumberedFromZeroCountingEmptyLines) {
+    struct Case {
+        std::string text;
+        std::int64_t lineNumber;
+        std::string badLine;
+    };
+    const Case cases[] = {
+        {"X0100=0000\nM0000=0001\n", 0, "X0100=0000"},
+        {"\n\nM0000=0001\nM0001=0002\nM0002=0003\nbad line\nM0003=0004\n", 5, "bad line"},
+        {"\r\n\r\nM0000=0001\r\nM0001=0002\r\nM0002=0003\r\nbad line\r\nM0003=0004\r\n", 5, "bad line"},
+        {"M0000=0001\nM0001=0002\nM0002=0003\nM0", 3, "M0"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        LoaderBench bench;
+        const RomLoadResult result = loadRomFile(bench.bus(), dir.write("C.ROM", c.text));
+        ASSERT_TRUE(result.corrupt.has_value()) << c.text;
+        EXPECT_EQ(result.corrupt->lineNumber, c.lineNumber) << c.text;
+        EXPECT_EQ(result.corrupt->text, c.badLine) << c.text;
+        // Lines before the bad one stay loaded; loading stops at it.
+        if (c.lineNumber > 0) {
+            EXPECT_EQ(bench.bus().memory[0x0000], 1);
+            EXPECT_EQ(bench.bus().memory[0x0002], 3);
+        }
+        EXPECT_NE(bench.bus().memory[0x0003], 4);
+    }
+}
+
+TEST(RomFile, CarriageReturnLineEndsGiveTheSameMemoryAsLineFeeds) {
+    TempDir dir;
+    const std::string lines[] = {"M0000=1a2b", "m0001 A5", "", "M0002=1234 comment", "Mffff=0000"};
+    std::string lf, crlf;
+    for (const std::string& line : lines) {
+        lf += line + "\n";
+        crlf += line + "\r\n";
+    }
+    LoaderBench withLf, withCrLf;
+    EXPECT_FALSE(loadRomFile(withLf.bus(), dir.write("LF.ROM", lf)).corrupt.has_value());
+    EXPECT_FALSE(loadRomFile(withCrLf.bus(), dir.write("CRLF.ROM", crlf)).corrupt.has_value());
+    EXPECT_EQ(withLf.bus().memory, withCrLf.bus().memory);
+    EXPECT_EQ(withLf.bus().present, withCrLf.bus().present);
+    EXPECT_EQ(withLf.bus().writeProtect, withCrLf.bus().writeProtect);
+    EXPECT_EQ(withCrLf.bus().memory[0x0001], 0x00A5);
+}
+
+TEST(RomFile, EmptyFilesLoadNothing) {
+    TempDir dir;
+    for (const std::string& text : {std::string(), std::string("\n\n\r\n")}) {
+        LoaderBench bench;
+        const auto before = bench.bus().memory;
+        const RomLoadResult result = loadRomFile(bench.bus(), dir.write("E.ROM", text));
+        EXPECT_TRUE(result.opened);
+        EXPECT_FALSE(result.corrupt.has_value());
+        EXPECT_EQ(bench.bus().memory, before);
+    }
+}
+
+TEST(RomFile, MissingFileIsNotOpenedAndMemoryIsUntouched) {
+    TempDir dir;
+    LoaderBench bench;
+    const auto before = bench.bus().memory;
+    const RomLoadResult result = loadRomFile(bench.bus(), dir.file("NOPE.ROM"));
+    EXPECT_FALSE(result.opened);
+    EXPECT_FALSE(result.corrupt.has_value());
+    EXPECT_EQ(bench.bus().memory, before);
+}
+
+TEST(RomStream, ReadsWithoutAFile) {
+    LoaderBench bench;
+    std::istringstream in("M0005=0042\nM0006=0043");
+    const RomLoadResult result = loadRomStream(bench.bus(), in);
+    EXPECT_TRUE(result.opened);
+    EXPECT_EQ(bench.bus().memory[0x0005], 0x0042);
+    EXPECT_EQ(bench.bus().memory[0x0006], 0x0043);
+}
+
+}  // namespace
+}  // namespace vireo

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "frontend/run_loop.h"
+#include "support/headless_emulator.h"
+#include "terminal/terminal.h"
+
+namespace vireo {
+namespace {
+
+using testing::HeadlessEmulator;
+using testing::trimmedRow;
+
+// Opcodes used by the fixtures.
+constexpr Word NOP = 0x00, LDAN = 0x05, JMP = 0x3B, CID = 0x39, SID = 0x3A, RTI = 0x5E, WAIT = 0x67,
+               SNDA = 0x94, RCVA = 0x98, SNDN = 0xC3, HLT = 0xFF;
+
+// Puts a program into RAM at `start` and points the reset vector at it.
+void loadProgram(Emulator& e, Word start, std::initializer_list<Word> words) {
+    Word address = start;
+    for (Word word : words) e.machine.bus.memory[address++] = word;
+    e.machine.bus.memory[kResetVector] = start;
+}
+
+// A run driven one iteration at a time; keys come from the script, a poll with an empty
+// script finds nothing.
+struct RunFixture : HeadlessEmulator {
+    RunFixture() {
+        input.closeWhenEmpty = false;
+        input.recordScreens = true;
+    }
+    void start() { prepareRun(e()); }
+    // Runs iterations until the run ends or `count` are done; returns whether it goes on.
+    bool iterate(int count) {
+        for (int i = 0; i < count; ++i)
+            if (!runIteration(e())) return false;
+        return true;
+    }
+    void idle(int iterations) {  // key releases: each is one poll that changes nothing
+        for (int i = 0; i < iterations; ++i) input.script.push_back(KeyEvent{false, 'Q', 'q', false});
+    }
+    const ConsoleScreen& lastWaitScreen() { return input.screensAtKeyWaits.back(); }
+};
+
+TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP});
+    f.start();
+    EXPECT_TRUE(f.iterate(5));
+    EXPECT_EQ(trimmedRow(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmedRow(f.row(1)), "Hi|");
+    EXPECT_EQ(f.attributeAt(0, 1), 10);
+}
+
+TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, HLT});
+    f.idle(2);    // the polls of the two iterations
+    f.type("k");  // dismisses the stop message
+    f.start();
+    EXPECT_FALSE(f.iterate(10));
+    const ConsoleScreen& screen = f.lastWaitScreen();
+    EXPECT_EQ(trimmedRow(consoleRowText(screen, 22)), "Software halt at address $0002 [00002]");
+    EXPECT_EQ(trimmedRow(consoleRowText(screen, 23)), "System halted.");
+    EXPECT_EQ(trimmedRow(consoleRowText(screen, 24)), "Waiting for user...");
+    EXPECT_EQ(f.e().front.menuSelection, MenuSelection::Menu);
+}
+
+TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
+    RunFixture f;
+    f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
+    loadProgram(f.e(), 0, {HLT, LDAN, 7});
+    f.idle(1);
+    f.type("k");
+    f.start();
+    EXPECT_TRUE(f.iterate(2));
+    EXPECT_EQ(trimmedRow(consoleRowText(f.lastWaitScreen(), 22)),
+              "Software halt at address $0001 [00001]");
+    EXPECT_FALSE(f.e().machine.cpu.halted);
+    EXPECT_EQ(f.e().machine.cpu.stopReason, StopNone);
+    EXPECT_EQ(f.e().machine.cpu.A, 7);
+}
+
+TEST(RunLoop, OpenBusAndWaitLineStops) {
+    struct Case { InvalidOpBehavior behaviour; std::initializer_list<Word> program; const char* row22; const char* row23; };
+    const Case cases[] = {
+        {InvalidOpBehavior::Halt, {JMP, 0x2000}, "No data or open bus at address $2000 [08192]", "System halted."},
+        {InvalidOpBehavior::Ignore, {JMP, 0x2000}, "No data or open bus at address $2001 [08193]", ""},
+    };
+    for (const Case& c : cases) {
+        RunFixture f;
+        f.e().settings.invalidOpBehavior = c.behaviour;
+        loadProgram(f.e(), 0, c.program);
+        f.idle(2);
+        f.type("k");
+        f.start();
+        f.iterate(3);
+        ASSERT_FALSE(f.input.screensAtKeyWaits.empty());
+        const ConsoleScreen& screen = f.input.screensAtKeyWaits.front();
+        EXPECT_EQ(trimmedRow(consoleRowText(screen, 22)), c.row22);
+        EXPECT_EQ(trimmedRow(consoleRowText(screen, 23)), c.row23);
+    }
+}
+
+TEST(RunLoop, LongStopReportWrapsAndScrollsLikeTheConsole) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {WAIT});
+    f.idle(1);
+    f.type("k");
+    f.start();
+    EXPECT_FALSE(f.iterate(2));
+    const ConsoleScreen& screen = f.lastWaitScreen();
+    const std::string second =
+        "WAIT line default state HI, the CPU is waiting for a signal that will never change!";
+    // The second line is 83 characters: it wraps, and "System halted." scrolls the console
+    // and then lies under the key prompt.
+    EXPECT_EQ(trimmedRow(consoleRowText(screen, 21)), "Encountered WAIT at address $0001 [00001]");
+    EXPECT_EQ(consoleRowText(screen, 22), second.substr(0, 80));
+    EXPECT_EQ(trimmedRow(consoleRowText(screen, 23)), second.substr(80));
+    EXPECT_EQ(trimmedRow(consoleRowText(screen, 24)), "Waiting for user...");
+}
+
+TEST(RunLoop, EscEndsTheRunAfterTheCurrentInstruction) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    f.press(VkEscape);
+    f.start();
+    EXPECT_FALSE(f.iterate(5));
+    EXPECT_EQ(f.e().machine.cpu.PC, 1);
+    EXPECT_EQ(f.e().front.menuSelection, MenuSelection::Menu);
+}
+
+TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {CID, JMP, 1});
+    f.e().machine.bus.memory[kInterrupt2Vector] = 0x0100;
+    for (Word address = 0x0100; Word word : {RCVA, Word{0}, SNDA, Word{0}, RTI})
+        f.e().machine.bus.memory[address++] = word;
+    f.idle(1);
+    f.type("a");
+    f.start();
+    ASSERT_TRUE(f.iterate(1));  // CID
+    ASSERT_TRUE(f.iterate(1));  // the key arrives; the handler's first instruction runs
+    EXPECT_EQ(f.e().machine.cpu.I1, RCVA);
+    EXPECT_EQ(f.e().machine.cpu.A, 'a');
+    EXPECT_EQ(f.e().machine.io.channelValue[1], 1);
+    ASSERT_TRUE(f.iterate(6));
+    EXPECT_EQ(terminalCell(f.e().terminal, 0, 1), 'a');
+    EXPECT_EQ(f.e().machine.cpu.R, 0);  // RTI returned
+}
+
+TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SID, SNDN, 'X', JMP, 3});
+    f.idle(2);
+    f.type("z");
+    f.press(functionKey(11));
+    f.start();
+    ASSERT_TRUE(f.iterate(3));
+    EXPECT_EQ(terminalCell(f.e().terminal, 0, 1), 'X');
+    EXPECT_FALSE(fifoEmpty(f.e().machine.input));
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(terminalCell(f.e().terminal, 0, 1), 0);
+    EXPECT_TRUE(fifoEmpty(f.e().machine.input));
+}
+
+TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SID, NOP, NOP, NOP});  // the typed key stays queued
+    f.press(functionKey(12));
+    f.type("k");  // ends the first wait
+    f.type("j");  // the second iteration's poll takes it into the queue
+    f.type("m");  // ends the second wait
+    f.start();
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_TRUE(f.e().front.stepMode);
+    EXPECT_EQ(f.e().machine.cpu.PC, 1);
+    EXPECT_TRUE(fifoEmpty(f.e().machine.input));
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.e().machine.cpu.PC, 2);
+    EXPECT_EQ(f.e().machine.input.bytes.size(), 1u);  // only "j"
+    EXPECT_TRUE(f.input.script.empty());
+}
+
+TEST(RunLoop, PauseBoxThenFullRedraw) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    f.press(VkPause);
+    f.type("k");
+    f.start();
+    ASSERT_TRUE(f.iterate(1));
+    const ConsoleScreen& box = f.lastWaitScreen();
+    EXPECT_EQ(consoleRowText(box, 9).substr(18, 41), "|" + std::string(39, '=') + "|");
+    EXPECT_EQ(consoleRowText(box, 10).substr(18, 41),
+              "|" + std::string(16, ' ') + "PAUSED" + std::string(17, ' ') + "|");
+    EXPECT_EQ(consoleRowText(box, 11).substr(18, 41),
+              "|" + std::string(7, ' ') + "Press any key to continue." + std::string(6, ' ') + "|");
+    EXPECT_EQ(consoleRowText(box, 12).substr(18, 41), "|" + std::string(39, ' ') + "|");
+    EXPECT_EQ(consoleRowText(box, 13).substr(18, 41), "|" + std::string(39, '=') + "|");
+    EXPECT_FALSE(f.e().front.pauseRequested);
+    EXPECT_EQ(trimmedRow(f.row(1)), "");  // cleared after the key
+    EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(trimmedRow(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(f.e().terminal.redrawCounter, 0);
+}
+
+TEST(RunLoop, AccurateModeCountsCyclesWithoutExecuting) {
+    RunFixture f;
+    f.e().settings.emulationMode = EmulationMode::Accurate;
+    loadProgram(f.e(), 0, {LDAN, 5});
+    f.start();
+    f.e().machine.cpu.instructionCycles = 3;
+    ASSERT_TRUE(f.iterate(4));
+    EXPECT_EQ(f.e().machine.cpu.PC, 0);
+    EXPECT_EQ(f.e().machine.cpu.A, 0);
+    EXPECT_EQ(f.e().machine.cpu.totalCycles, 12u);
+    EXPECT_EQ(f.e().machine.cpu.TA, 0xFFF4);
+}
+
+TEST(RunLoop, PageKeysMoveTheMemoryWindowAndTheSplitOffsetWithinLimits) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {JMP, 0});
+    f.press(functionKey(7));
+    f.press(VkPageUp);
+    f.press(functionKey(9));
+    for (int i = 0; i < 26; ++i) f.press(VkPageDown);
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    EXPECT_EQ(f.e().run.memoryWindowBase, 0xFFE0);
+    ASSERT_TRUE(f.iterate(27));
+    EXPECT_EQ(f.e().run.currentView, ViewKind::SplitView);
+    EXPECT_EQ(f.e().run.splitOffset, 24);
+    f.press(VkPageUp);
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.e().run.splitOffset, 23);
+}
+
+TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
+    RunFixture f;
+    f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
+    // SNDN at $1FFE: the next fetches are at $2000 and on, open bus, where no step runs.
+    Word address = 0x1FFC;
+    for (Word word : {SID, NOP, SNDN, Word{'!'}}) f.e().machine.bus.memory[address++] = word;
+    f.e().machine.bus.memory[kResetVector] = 0x1FFC;
+    f.idle(4);
+    f.type("a");  // dismisses the first open-bus stop
+    f.idle(1);
+    f.type("b");  // and the second
+    f.start();
+    ASSERT_TRUE(f.iterate(5));
+    EXPECT_EQ(f.e().machine.cpu.PC, 0x2002);
+    EXPECT_EQ(terminalCell(f.e().terminal, 0, 1), '!');
+    EXPECT_EQ(terminalCell(f.e().terminal, 1, 1), 0);
+}
+
+TEST(RunLoop, EndOfInputEndsTheRun) {
+    HeadlessEmulator h;
+    loadProgram(h.e(), 0, {JMP, 0});
+    prepareRun(h.e());
+    EXPECT_FALSE(runIteration(h.e()));
+    EXPECT_TRUE(h.console().inputClosed);
+}
+
+TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
+    // A missing file is reported and leads to the main menu instead of a Run.
+    HeadlessEmulator missing({"/nonexistent/none.ROM"});
+    missing.type("k");
+    runMainLoop(missing.e());
+    EXPECT_FALSE(missing.e().front.fileLoaded);
+    EXPECT_EQ(trimmedRow(missing.row(3)), "No file is currently loaded!");
+}
+
+}  // namespace
+}  // namespace vireo
