@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "core/engine.h"
 #include "frontend/run_loop.h"
 #include "frontend/startup.h"
 
@@ -36,15 +37,31 @@ struct BenchRun {
 void runIterations(benchmark::State& state, std::initializer_list<Word> program) {
     BenchRun run(program);
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) runIteration(*run.emulator);
+        runIterations(*run.emulator, 1000);
     }
     state.counters["iterations/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
 }
 
+// The same programs through the machine pass alone: the yardstick for the loop's overhead.
+void runPasses(benchmark::State& state, std::initializer_list<Word> program) {
+    BenchRun run(program);
+    Machine& machine = run.emulator->machine;
+    const Settings& settings = run.emulator->settings;
+    TraceText trace{};
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) trace = runMachinePass(machine, settings, trace);
+        benchmark::DoNotOptimize(trace);
+    }
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
+}
+
+void BM_MachinePassesQuietProgram(benchmark::State& state) { runPasses(state, kQuietProgram); }
 void BM_RunLoopQuietProgram(benchmark::State& state) { runIterations(state, kQuietProgram); }
 void BM_RunLoopPrintingProgram(benchmark::State& state) { runIterations(state, kPrintingProgram); }
 
+BENCHMARK(BM_MachinePassesQuietProgram);
 BENCHMARK(BM_RunLoopQuietProgram);
 BENCHMARK(BM_RunLoopPrintingProgram);
 

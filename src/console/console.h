@@ -36,7 +36,22 @@ struct Console {
     bool inputClosed = false;  // sticky: once input has ended every key read returns at once
     HeadlessInput* headless = nullptr;
     PosixTerminal* terminal = nullptr;
+    std::uint32_t serviceCountdown = 0;  // run-loop passes until the terminal is looked at
 };
+
+// For the run loop's hot path: whether this pass should poll for a key and show a due
+// frame. Scripted input is looked at on every pass (one event per pass); a real terminal
+// only on every 32nd, and its backend throttles further by the clock.
+inline bool consoleServiceDue(Console& console) {
+    if (console.headless)
+        return !console.headless->script.empty() || console.headless->closeWhenEmpty;
+    if (console.serviceCountdown != 0) {
+        --console.serviceCountdown;
+        return false;
+    }
+    console.serviceCountdown = 31;
+    return true;
+}
 
 // --- Key sources ---
 // The next key event, waiting for it; shows the model first. After end of input it returns

@@ -147,41 +147,74 @@ void prepareRun(Emulator& emulator) {
     emulator.run.traceText = TraceText{};
 }
 
-bool runIteration(Emulator& emulator) {
-    RunState& run = emulator.run;
+namespace {
+
+// Steps 7 to 10 of an iteration when any of them has work: the stop message, the pause
+// box, the step-mode wait and the slow-mode sleep. Returns whether the run goes on.
+[[gnu::noinline]] bool finishIteration(Emulator& emulator) {
     FrontState& front = emulator.front;
-    Machine& machine = emulator.machine;
-
-    run.terminalRows = terminalRowsFor(run.currentView);
-    drawView(emulator);
-
-    emulator.terminal.needsRedraw = false;
-    if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0) {
-        putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
-                machine.io.channelValue[0]);
-        emulator.terminal.needsRedraw = true;
-        // The write is delivered once, even when the next passes execute no step.
-        machine.io.channelWritten = false;
-    }
-
-    pollKeyboard(emulator);
-
-    run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
-    if (machine.events.buzzerPulses > 0) ringBuzzer(emulator);
-
-    if (machine.cpu.halted && !showStopMessage(emulator)) return false;
+    if (emulator.machine.cpu.halted && !showStopMessage(emulator)) return false;
     if (front.pauseRequested) showPauseBox(emulator);
     if (front.stepMode) {
         waitForKey(emulator.console);
         if (emulator.console.inputClosed) front.running = false;
     }
-    if (emulator.settings.slowMode || run.currentView == ViewKind::DisassemblyLogView) {
+    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView) {
         std::this_thread::yield();
         if (emulator.settings.slowModeWaitMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(emulator.settings.slowModeWaitMs));
+        emulator.console.serviceCountdown = 0;  // after a sleep, look at the keyboard at once
     }
-    presentIfDue(emulator.console);
     return front.running;
+}
+
+[[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
+    Machine& machine = emulator.machine;
+    putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
+            machine.io.channelValue[0]);
+    emulator.terminal.needsRedraw = true;
+    // The write is delivered once, even when the next passes execute no step.
+    machine.io.channelWritten = false;
+}
+
+inline bool iterate(Emulator& emulator) {
+    RunState& run = emulator.run;
+    FrontState& front = emulator.front;
+    Machine& machine = emulator.machine;
+
+    run.terminalRows = terminalRowsFor(run.currentView);
+    if (run.currentView != ViewKind::TerminalView || emulator.terminal.needsRedraw ||
+        run.forceTerminalRedraw) [[unlikely]]
+        drawView(emulator);
+
+    emulator.terminal.needsRedraw = false;
+    if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0)
+        [[unlikely]]
+        deliverTerminalWrite(emulator);
+
+    if (consoleServiceDue(emulator.console)) [[unlikely]] {
+        presentIfDue(emulator.console);
+        pollKeyboard(emulator);
+    }
+
+    run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
+    if (machine.events.buzzerPulses > 0) [[unlikely]]
+        ringBuzzer(emulator);
+
+    if (machine.cpu.halted || front.pauseRequested || front.stepMode || emulator.settings.slowMode ||
+        run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
+        return finishIteration(emulator);
+    return front.running;
+}
+
+}  // namespace
+
+bool runIteration(Emulator& emulator) { return iterate(emulator); }
+
+bool runIterations(Emulator& emulator, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!iterate(emulator)) return false;
+    return true;
 }
 
 void endRun(Emulator& emulator) {
@@ -191,7 +224,7 @@ void endRun(Emulator& emulator) {
 
 void runProgram(Emulator& emulator) {
     prepareRun(emulator);
-    while (runIteration(emulator)) {
+    while (runIterations(emulator, 4096)) {
     }
     endRun(emulator);
 }

@@ -13,6 +13,8 @@ void runProgram(Emulator& emulator);
 void prepareRun(Emulator& emulator);
 // One iteration; returns whether the Run goes on.
 bool runIteration(Emulator& emulator);
+// Up to `count` iterations; returns whether the Run goes on.
+bool runIterations(Emulator& emulator, int count);
 void endRun(Emulator& emulator);
 
 }  // namespace vireo

@@ -4,14 +4,6 @@
 
 namespace vireo {
 
-int terminalRowsFor(ViewKind view) {
-    switch (view) {
-        case ViewKind::TerminalView: return 24;
-        case ViewKind::SplitView: return 11;
-        default: return 0;
-    }
-}
-
 void drawView(Emulator& emulator) {
     RunState& run = emulator.run;
     switch (run.currentView) {

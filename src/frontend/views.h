@@ -6,7 +6,9 @@
 namespace vireo {
 
 // Rows of the terminal the current view shows: 24, 11 in the split view, 0 otherwise.
-int terminalRowsFor(ViewKind view);
+inline int terminalRowsFor(ViewKind view) {
+    return view == ViewKind::TerminalView ? 24 : view == ViewKind::SplitView ? 11 : 0;
+}
 // Draws `currentView` once.
 void drawView(Emulator& emulator);
 

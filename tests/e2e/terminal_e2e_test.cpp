@@ -76,13 +76,12 @@ bool waitFor(Ready ready) {
 
 // One tmux server of its own (a unique socket) with one 80x25 pane running the program.
 struct TmuxPane {
-    std::string socket;
     fs::path dir;
 
     TmuxPane() {
         static int serial = 0;
-        socket = "vireo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        dir = fs::temp_directory_path() / socket;
+        dir = fs::temp_directory_path() /
+              ("vireo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (!std::getenv("TERM")) ::setenv("TERM", "xterm-256color", 1);
@@ -97,7 +96,9 @@ struct TmuxPane {
     TmuxPane(const TmuxPane&) = delete;
 
     ShellResult tmux(const std::string& arguments) const {
-        return runShell("tmux -L " + shellQuoted(socket) + " " + arguments + " 2>&1");
+        // The server's socket lives in the scratch folder, so nothing is left behind.
+        return runShell("tmux -S " + shellQuoted((dir / "tmux.socket").string()) + " " + arguments +
+                        " 2>&1");
     }
 
     // Starts the program; the pane stays after it ends so its last screen can be read.
