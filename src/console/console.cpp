@@ -93,7 +93,12 @@ void clearScreen(Console& console) {
     moveCursor(console, 0, 0);
     restoreColor(console);
     // 250 " \t" pairs: with tab stops every eight columns each pair blanks eight cells.
-    for (int pair = 0; pair < 250; ++pair) writeText(console, " \t");
+    static const std::string pairs = [] {
+        std::string text;
+        for (int pair = 0; pair < 250; ++pair) text += " \t";
+        return text;
+    }();
+    writeText(console, pairs);
     moveCursor(console, 0, 0);
 }
 

@@ -70,6 +70,10 @@ void restoreColor(Console& console);
 void setAttribute(Console& console, std::uint8_t attribute);
 void moveCursor(Console& console, int x, int y);
 void writeText(Console& console, std::string_view text);
+// writeText for text known to hold no control bytes 7 to 13 (faster).
+inline void writeGlyphs(Console& console, std::string_view glyphs) {
+    consoleWriteGlyphs(console.screen, glyphs);
+}
 void writeLine(Console& console);
 void clearScreen(Console& console);
 void printBanner(Console& console, int variant);

@@ -16,6 +16,8 @@ void newLine(ConsoleScreen& screen) {
     screen.cursorY = kConsoleRows - 1;
 }
 
+constexpr bool isTextControl(std::uint8_t byte) { return byte >= 7 && byte <= 13; }
+
 void storeGlyph(ConsoleScreen& screen, std::uint8_t glyph) {
     cellAt(screen, screen.cursorX, screen.cursorY) = Cell{glyph, screen.attribute};
     if (++screen.cursorX == kConsoleColumns) newLine(screen);
@@ -31,10 +33,16 @@ void consolePut(ConsoleScreen& screen, std::uint8_t byte) {
         case '\b':
             if (screen.cursorX > 0) --screen.cursorX;
             break;
-        case '\t':
-            do storeGlyph(screen, ' ');
-            while (screen.cursorX % 8 != 0);
+        case '\t': {
+            // Spaces up to the next multiple of eight; rows are 80 wide, so a tab never
+            // crosses into the next row before wrapping to it.
+            const int stop = (screen.cursorX / 8 + 1) * 8;
+            Cell* cell = &cellAt(screen, screen.cursorX, screen.cursorY);
+            std::fill(cell, cell + (stop - screen.cursorX), Cell{' ', screen.attribute});
+            screen.cursorX = stop;
+            if (stop == kConsoleColumns) newLine(screen);
             break;
+        }
         case '\n':
             newLine(screen);
             break;
@@ -46,8 +54,44 @@ void consolePut(ConsoleScreen& screen, std::uint8_t byte) {
     }
 }
 
+namespace {
+
+// Stores up to the end of the cursor's row; returns how many glyphs were stored.
+std::size_t storeRun(ConsoleScreen& screen, const std::uint8_t* glyphs, std::size_t count) {
+    count = std::min<std::size_t>(count, static_cast<std::size_t>(kConsoleColumns - screen.cursorX));
+    Cell* cell = &cellAt(screen, screen.cursorX, screen.cursorY);
+    const std::uint8_t attribute = screen.attribute;
+    for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{glyphs[i], attribute};
+    screen.cursorX += static_cast<int>(count);
+    if (screen.cursorX == kConsoleColumns) newLine(screen);
+    return count;
+}
+
+}  // namespace
+
 void consoleWrite(ConsoleScreen& screen, std::string_view bytes) {
-    for (char byte : bytes) consolePut(screen, static_cast<std::uint8_t>(byte));
+    const auto* next = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto* end = next + bytes.size();
+    while (next != end) {
+        if (isTextControl(*next)) {
+            consolePut(screen, *next++);
+            continue;
+        }
+        // A run of plain glyphs is stored at once.
+        const std::uint8_t* runEnd = next + 1;
+        while (runEnd != end && !isTextControl(*runEnd)) ++runEnd;
+        while (next != runEnd) next += storeRun(screen, next, static_cast<std::size_t>(runEnd - next));
+    }
+}
+
+void consoleWriteGlyphs(ConsoleScreen& screen, std::string_view glyphs) {
+    const auto* next = reinterpret_cast<const std::uint8_t*>(glyphs.data());
+    std::size_t left = glyphs.size();
+    while (left != 0) {
+        std::size_t stored = storeRun(screen, next, left);
+        next += stored;
+        left -= stored;
+    }
 }
 
 void consoleMoveCursor(ConsoleScreen& screen, int x, int y) {

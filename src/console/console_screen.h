@@ -40,6 +40,9 @@ inline const Cell& cellAt(const ConsoleScreen& screen, int x, int y) {
 // (writing spaces), BS one cell left without erasing, byte 7 counted as a bell.
 void consoleWrite(ConsoleScreen& screen, std::string_view bytes);
 void consolePut(ConsoleScreen& screen, std::uint8_t byte);
+// The same as consoleWrite for text that holds none of the control bytes 7 to 13 (the
+// caller guarantees it), without looking for them.
+void consoleWriteGlyphs(ConsoleScreen& screen, std::string_view glyphs);
 // Moves the cursor, held inside the grid.
 void consoleMoveCursor(ConsoleScreen& screen, int x, int y);
 // A row's glyphs as text; glyph 0 reads as a blank.

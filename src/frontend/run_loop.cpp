@@ -95,6 +95,7 @@ bool showStopMessage(Emulator& emulator) {
     }
     writeText(console, "\n");
     waitForKey(console);
+    markAllRowsDirty(emulator.terminal);  // the report lies over the terminal's rows
     cpu.halted = false;
     cpu.stopReason = StopNone;
     return true;

@@ -10,12 +10,16 @@ namespace {
 
 void fillScreen(TerminalDevice& terminal, std::uint8_t glyph) {
     for (TerminalRow& row : terminal.cells) row.fill(glyph);
+    markAllRowsDirty(terminal);
 }
+
+void markCursorRow(TerminalDevice& terminal) { terminal.dirtyRows |= 1u << terminal.cursorRow; }
 
 // The cursor went `overflow` rows past the bottom row. Each one-row step moves rows
 // overflow..23 up by one and blanks the bottom row, so rows 0..overflow-2 keep their
 // text; the steps are done at once here. An overflow of a whole screen or more blanks it.
 void scrollUp(TerminalDevice& terminal, std::int64_t overflow) {
+    markAllRowsDirty(terminal);
     if (overflow >= TerminalRows) {
         fillScreen(terminal, ' ');
         return;
@@ -79,12 +83,14 @@ void resetTerminal(TerminalDevice& terminal, InputFifo& input) {
 
 void requestFullRedraw(TerminalDevice& terminal) {
     terminal.needsRedraw = true;
+    markAllRowsDirty(terminal);
     terminal.redrawCounter = terminal.fullRedrawThreshold;
 }
 
 void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
              const Settings& settings, Word value) {
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+    markCursorRow(terminal);  // the cursor mark leaves this row, or a cell on it changes
     std::int64_t row = terminal.cursorRow;
     std::int64_t column = terminal.cursorColumn;
 
@@ -141,12 +147,14 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
             break;
         default:
             putGlyph(terminal, byte);
+            markCursorRow(terminal);
             terminal.needsRedraw = true;
             return;
     }
 
     normaliseCursor(terminal, row, column);
     if (byte == kTerminalDelete) cursorCell(terminal) = ' ';
+    markCursorRow(terminal);
     terminal.needsRedraw = true;
 }
 

@@ -32,6 +32,7 @@ inline constexpr std::uint8_t kTerminalReset = 0xFE;          // "RES"
 inline constexpr std::uint8_t kTerminalClear = 0xFF;          // "CLS"
 
 using TerminalRow = std::array<std::uint8_t, TerminalColumns>;
+inline constexpr std::uint32_t kAllTerminalRows = (1u << TerminalRows) - 1;
 
 struct TerminalDevice {
     // Row-major, so that a row goes to the console in one piece: cells[row][column].
@@ -40,6 +41,9 @@ struct TerminalDevice {
     int cursorRow = 1;     // 0..23 between operations
     int cursorColumn = 0;  // 0..80 between operations; 80 rests after the row's last cell
     bool needsRedraw = true;
+    // Rows changed since the terminal view last drew them (bit n for row n): an in-place
+    // redraw rewrites only these, since the other console rows still show the same text.
+    std::uint32_t dirtyRows = kAllTerminalRows;
     int redrawCounter = 0;  // in-place redraws since the last full one
     int fullRedrawThreshold = 32;
 };
@@ -52,6 +56,8 @@ inline std::uint8_t terminalCell(const TerminalDevice& terminal, int column, int
 void resetTerminal(TerminalDevice& terminal, InputFifo& input);
 // The next terminal draw clears the console first.
 void requestFullRedraw(TerminalDevice& terminal);
+// The next in-place draw rewrites every row (something else wrote over the console).
+inline void markAllRowsDirty(TerminalDevice& terminal) { terminal.dirtyRows = kAllTerminalRows; }
 // Acts on the low byte of `value`: a control code or a glyph. The bell rings through the
 // console when the `terminalBell` setting is on.
 void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,

@@ -1,6 +1,7 @@
 #include "terminal/terminal_draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace vireo {
@@ -24,12 +25,12 @@ void drawRows(const TerminalDevice& terminal, Console& console, int first, int e
         const bool cursorHere = row == terminal.cursorRow && terminal.cursorColumn >= 0 &&
                                 terminal.cursorColumn < TerminalColumns;
         if (!cursorHere) {
-            writeText(console, rowText(cells));
+            writeGlyphs(console, rowText(cells));
             continue;
         }
         TerminalRow withCursor = cells;
         withCursor[static_cast<std::size_t>(terminal.cursorColumn)] = '|';
-        writeText(console, rowText(withCursor));
+        writeGlyphs(console, rowText(withCursor));
     }
 }
 
@@ -38,13 +39,21 @@ void drawTerminalView(TerminalDevice& terminal, Console& console, bool forced) {
     if (terminal.redrawCounter >= terminal.fullRedrawThreshold) {
         clearScreen(console);
         terminal.redrawCounter = 0;
-        moveCursor(console, 0, 0);
+        markAllRowsDirty(terminal);
     } else {
-        moveCursor(console, 0, 0);
         ++terminal.redrawCounter;
+        if (forced) markAllRowsDirty(terminal);
     }
+    // An in-place redraw writes the 24 rows over console rows 0 to 23; rows that have not
+    // changed since the last draw already show exactly that text, so only the changed ones
+    // are written.
     setColor(console, kTerminalViewColour);
-    drawRows(terminal, console, 0, TerminalRows);
+    for (std::uint32_t rows = terminal.dirtyRows; rows != 0; rows &= rows - 1) {
+        const int row = std::countr_zero(rows);
+        moveCursor(console, 0, row);
+        drawRows(terminal, console, row, row + 1);
+    }
+    terminal.dirtyRows = 0;
     restoreColor(console);
     moveCursor(console, 0, 21);
 }

@@ -20,7 +20,7 @@ struct Cell {
 };
 
 struct Registers {
-    std::optional<Word> A, B, X, Y, SP, RTS, IRS, IV, PC;
+    std::optional<Word> A{}, B{}, X{}, Y{}, RTS{}, IRS{}, SP{}, IV{}, PC{};
 };
 
 struct InstructionCase {
@@ -552,9 +552,9 @@ const std::vector<InstructionCase> kCases = {
     {.name = "BRK advances and costs 2", .program = {0xFE}, .after = {.PC = kAfterOneWord},
      .cycles = 2},
     {.name = "RESET", .program = {0x66},
-     .before = {.A = 1, .B = 2, .X = 3, .Y = 4, .SP = 0x0150, .RTS = 5, .IRS = 6, .IV = 7},
+     .before = {.A = 1, .B = 2, .X = 3, .Y = 4, .RTS = 5, .IRS = 6, .SP = 0x0150, .IV = 7},
      .flagsBefore = "Z D S G L E C r R U1 U2",
-     .after = {.A = 0, .B = 0, .X = 0, .Y = 0, .SP = 0x0100, .RTS = 0, .IRS = 0, .IV = 0,
+     .after = {.A = 0, .B = 0, .X = 0, .Y = 0, .RTS = 0, .IRS = 0, .SP = 0x0100, .IV = 0,
                .PC = 0x0000},
      .cycles = 1},
 };
@@ -597,7 +597,9 @@ void checkAfter(const InstructionCase& c, const Machine& machine, const TraceTex
     const std::string where = std::string(c.name) + " (" + how + ")";
     auto expectRegister = [&](const std::optional<Word>& expected, Word actual,
                               const char* name) {
-        if (expected) EXPECT_EQ(actual, *expected) << where << ": " << name;
+        if (expected) {
+            EXPECT_EQ(actual, *expected) << where << ": " << name;
+        }
     };
     expectRegister(c.after.A, cpu.A, "A");
     expectRegister(c.after.B, cpu.B, "B");
@@ -615,10 +617,11 @@ void checkAfter(const InstructionCase& c, const Machine& machine, const TraceTex
     EXPECT_EQ(cpu.branchTaken, c.branchTaken) << where << ": branchTaken";
     EXPECT_EQ(text.note, c.note) << where << ": note";
     EXPECT_STREQ(text.mnemonic, decodeInstruction(c.program[0]).mnemonic) << where;
-    EXPECT_EQ(cpu.I1, c.program[0]) << where << ": I1";
-    // The CPU reset sets instructionAddress to the new PC (the reset vector).
-    const Word stepAddress = c.program[0] == 0x66 ? expectedPcAfter(c) : c.at;
-    EXPECT_EQ(cpu.instructionAddress, stepAddress) << where << ": instructionAddress";
+    // RESET's CPU reset clears I1 and sets instructionAddress to the new PC.
+    const bool resets = c.program[0] == 0x66;
+    EXPECT_EQ(cpu.I1, resets ? 0 : c.program[0]) << where << ": I1";
+    EXPECT_EQ(cpu.instructionAddress, resets ? expectedPcAfter(c) : c.at)
+        << where << ": instructionAddress";
     EXPECT_TRUE(cpu.instructionDone) << where;
     for (const Cell& cell : c.memoryAfter) {
         EXPECT_EQ(machine.bus.memory[cell.address], cell.value)

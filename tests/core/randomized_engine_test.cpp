@@ -1,0 +1,64 @@
+// Millions of passes over random machines (all opcodes, random registers, maps and
+// settings): nothing may crash (the sanitizer build runs this too), and every pass must
+// leave exactly the state that the pass algorithm, rendered independently in
+// reference_pass.h, leaves on an identical machine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/engine.h"
+#include "random_machine.h"
+#include "reference_pass.h"
+
+namespace vireo {
+namespace {
+
+constexpr int kTrials = 1000;
+constexpr int kPassesPerTrial = 3000;
+
+TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
+    test::Random rng{20240611};
+    auto real = std::make_unique<Machine>();
+    auto model = std::make_unique<Machine>();
+    Settings settings;
+    long long passes = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        test::randomiseMachine(*real, settings, rng);
+        *model = *real;
+        TraceText realText;
+        TraceText modelText;
+        for (int p = 0; p < kPassesPerTrial; ++p, ++passes) {
+            if (rng.below(32) == 0) {
+                const auto byte = static_cast<std::uint8_t>(rng.next());
+                fifoPush(real->input, byte);
+                fifoPush(model->input, byte);
+            }
+            realText = runMachinePass(*real, settings, realText);
+            modelText = reference::pass(*model, settings, modelText);
+            const std::string diff = reference::difference(*real, *model, false);
+            if (!diff.empty() || !reference::sameText(realText, modelText)) {
+                FAIL() << "trial " << trial << " pass " << p << ": "
+                       << (diff.empty() ? "trace text" : diff) << " differs (I1 "
+                       << real->cpu.I1 << ", model I1 " << model->cpu.I1 << ")";
+            }
+            // Stops go on as with IGNORE; an open bus under HALT moves PC elsewhere.
+            if (real->cpu.halted) {
+                const Word next = rng.word();
+                for (Machine* m : {real.get(), model.get()}) {
+                    if (m->cpu.stopReason == StopOpenBus &&
+                        settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
+                        m->cpu.PC = next;
+                    }
+                    m->cpu.halted = false;
+                    m->cpu.stopReason = StopNone;
+                }
+            }
+        }
+        ASSERT_EQ(reference::difference(*real, *model, true), "") << "trial " << trial;
+    }
+    EXPECT_EQ(passes, static_cast<long long>(kTrials) * kPassesPerTrial);
+}
+
+}  // namespace
+}  // namespace vireo

@@ -1,0 +1,123 @@
+// An independent rendering of the pass algorithm, written from the machine's description
+// with only the public core operations (step, requestInterrupt, fifo helpers), and a
+// comparison of two machines. The randomized test and the engine fuzzer run the real
+// runMachinePass and this reference side by side on identical machines. No GoogleTest
+// here, so that the fuzzer can include it too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/settings.h"
+#include "core/engine.h"
+#include "core/machine.h"
+
+namespace vireo::reference {
+
+inline void record(Machine& m, InterruptEvent::Source source, char kind, std::int32_t value,
+                   Word target, bool beforeCompletion) {
+    PassEvents& events = m.events;
+    if (events.interruptCount < static_cast<int>(events.interrupts.size())) {
+        events.interrupts[static_cast<std::size_t>(events.interruptCount++)] =
+            InterruptEvent{source, kind, value, target, beforeCompletion};
+    }
+}
+
+inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) {
+    MachineState& cpu = m.cpu;
+    m.events.interruptCount = 0;
+    // 1. No entry counted yet.
+    cpu.interruptEntered = false;
+    // 2. Terminal input, a level.
+    if (!fifoEmpty(m.input)) {
+        record(m, InterruptEvent::Source::TerminalInput, '2', 1, m.bus.memory[0xFFFC],
+               !cpu.instructionDone);
+        if (!cpu.instructionDone || cpu.D) {
+            cpu.pendingInterrupt = true;
+            cpu.pendingKind = '2';
+            cpu.pendingValue = 1;
+        } else {
+            requestInterrupt(m, '2', 1);  // enters: the last step completed, D clear
+        }
+    }
+    // 3. Pending service.
+    if (cpu.pendingInterrupt && cpu.instructionDone) {
+        const char kind = cpu.pendingKind;
+        const std::int32_t value = cpu.pendingValue;
+        requestInterrupt(m, kind, value);
+        cpu.pendingInterrupt = false;
+        record(m, InterruptEvent::Source::PendingService, kind, value, cpu.PC, false);
+    }
+    // 4. Fetch.
+    TraceText text = previous;
+    if (!m.bus.present[cpu.PC]) {
+        cpu.stopReason = 5;
+        cpu.halted = true;
+        if (settings.invalidOpBehavior == InvalidOpBehavior::Ignore) ++cpu.PC;
+    } else if (settings.emulationMode == EmulationMode::Fast) {
+        text = step(m, settings, m.bus.memory[cpu.PC], m.bus.memory[(cpu.PC + 1) & 0xFFFF]);
+    } else {
+        text = TraceText{};
+    }
+    // 5. The interrupt-entry cycle.
+    if (cpu.interruptEntered) {
+        cpu.instructionCycles += 1;
+        cpu.interruptEntered = false;
+    }
+    // 6. Timers.
+    const std::uint32_t n = cpu.instructionCycles;
+    const Word control = cpu.TCN;
+    if (!(control & 0x40)) cpu.TA = static_cast<Word>(control & 0x20 ? cpu.TA + n : cpu.TA - n);
+    if (!(control & 0x04)) cpu.TB = static_cast<Word>(control & 0x02 ? cpu.TB + n : cpu.TB - n);
+    if (control & 0x10) ++m.events.buzzerPulses;
+    if ((control & 0x01) && cpu.TB == 0) {
+        const bool beforeCompletion = !cpu.instructionDone;
+        requestInterrupt(m, '2', 4);
+        record(m, InterruptEvent::Source::TimerB, '2', 4, cpu.PC, beforeCompletion);
+    }
+    // 7. Total.
+    cpu.totalCycles += n;
+    return text;
+}
+
+// The first difference between two machines' observable state, or "" when there is none.
+// Memory is compared only when asked (it is large).
+inline std::string difference(const Machine& a, const Machine& b, bool withMemory) {
+    const MachineState& x = a.cpu;
+    const MachineState& y = b.cpu;
+#define VIREO_DIFF(field) \
+    if (x.field != y.field) return #field;
+    VIREO_DIFF(PC) VIREO_DIFF(A) VIREO_DIFF(B) VIREO_DIFF(X) VIREO_DIFF(Y) VIREO_DIFF(SP)
+    VIREO_DIFF(RTS) VIREO_DIFF(IRS) VIREO_DIFF(SI) VIREO_DIFF(I1) VIREO_DIFF(I2) VIREO_DIFF(IV)
+    VIREO_DIFF(MC) VIREO_DIFF(TA) VIREO_DIFF(TB) VIREO_DIFF(TCN) VIREO_DIFF(U2) VIREO_DIFF(U1)
+    VIREO_DIFF(Z) VIREO_DIFF(D) VIREO_DIFF(S) VIREO_DIFF(G) VIREO_DIFF(L) VIREO_DIFF(E)
+    VIREO_DIFF(C) VIREO_DIFF(r) VIREO_DIFF(R) VIREO_DIFF(totalCycles) VIREO_DIFF(halted)
+    VIREO_DIFF(stopReason) VIREO_DIFF(instructionDone) VIREO_DIFF(pcLoaded)
+    VIREO_DIFF(hasOperand) VIREO_DIFF(instructionCycles) VIREO_DIFF(instructionAddress)
+    VIREO_DIFF(calculatedAddress) VIREO_DIFF(calculatesAddress) VIREO_DIFF(branchTaken)
+    VIREO_DIFF(compareDone) VIREO_DIFF(waitSeen) VIREO_DIFF(interruptEntered)
+    VIREO_DIFF(pendingInterrupt) VIREO_DIFF(pendingKind) VIREO_DIFF(pendingValue)
+#undef VIREO_DIFF
+    if (a.io.channelValue != b.io.channelValue) return "channelValue";
+    if (a.io.channelWritten != b.io.channelWritten) return "channelWritten";
+    if (a.io.lastChannel != b.io.lastChannel) return "lastChannel";
+    if (a.input.bytes != b.input.bytes) return "input";
+    if (a.events.interruptCount != b.events.interruptCount) return "interruptCount";
+    if (a.events.buzzerPulses != b.events.buzzerPulses) return "buzzerPulses";
+    for (int i = 0; i < a.events.interruptCount; ++i) {
+        const InterruptEvent& p = a.events.interrupts[static_cast<std::size_t>(i)];
+        const InterruptEvent& q = b.events.interrupts[static_cast<std::size_t>(i)];
+        if (p.source != q.source || p.kind != q.kind || p.value != q.value ||
+            p.target != q.target || p.raisedBeforeCompletion != q.raisedBeforeCompletion) {
+            return "interrupt event " + std::to_string(i);
+        }
+    }
+    if (withMemory && a.bus.memory != b.bus.memory) return "memory";
+    return "";
+}
+
+inline bool sameText(const TraceText& a, const TraceText& b) {
+    return std::string(a.mnemonic) == b.mnemonic && a.note == b.note;
+}
+
+}  // namespace vireo::reference
