@@ -82,6 +82,18 @@ TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
     EXPECT_EQ(f.e().machine.cpu.A, 7);
 }
 
+TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
+    RunFixture f;
+    f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
+    loadProgram(f.e(), 0, {HLT, SNDN, 'Z', NOP, NOP});
+    f.idle(1);
+    f.type("k");
+    f.start();
+    ASSERT_TRUE(f.iterate(4));
+    EXPECT_EQ(trimmedRow(f.row(1)), "Z|");
+    EXPECT_EQ(trimmedRow(f.row(22)), "");  // the halt report is gone
+}
+
 TEST(RunLoop, OpenBusAndWaitLineStops) {
     struct Case { InvalidOpBehavior behaviour; std::initializer_list<Word> program; const char* row22; const char* row23; };
     const Case cases[] = {
