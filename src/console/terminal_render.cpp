@@ -52,10 +52,10 @@ void appendColors(std::string& out, std::uint8_t attribute) {
     out += 'm';
 }
 
-// One BEL for every bell rung since the last frame.
+// One BEL when the bell rang since the last frame: a program that rings it on every pass
+// must not flood the terminal with thousands of them a frame.
 void appendBells(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out) {
-    std::uint32_t rung = screen.bellCount - terminal.shownBellCount;
-    out.append(rung, '\a');
+    if (screen.bellCount != terminal.shownBellCount) out += '\a';
     terminal.shownBellCount = screen.bellCount;
 }
 

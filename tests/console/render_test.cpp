@@ -124,11 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Table, RenderGlyphs,
                              return "Glyph" + std::to_string(info.param.glyph);
                          });
 
-TEST(Render, OneBelPerBellRung) {
+TEST(Render, AtMostOneBelPerFrame) {
     PaintedScreen painted;
-    consoleWrite(painted.screen, "\a\a\a");
-    EXPECT_EQ(painted.next(), "\a\a\a");
+    consoleWrite(painted.screen, "\a");
+    EXPECT_EQ(painted.next(), "\a");
     EXPECT_EQ(painted.next(), "");
+    for (int i = 0; i < 5000; ++i) consoleWrite(painted.screen, "\a");
+    EXPECT_EQ(painted.next(), "\a");
 }
 
 TEST(Render, SmallTerminalShowsNoticeThenRepaintsWhenBigAgain) {

@@ -81,7 +81,7 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
 }
 
 // The first difference between two machines' observable state, or "" when there is none.
-// Memory is compared only when asked (it is large).
+// Memory and the input queue's contents are compared only when asked (they are large).
 inline std::string difference(const Machine& a, const Machine& b, bool withMemory) {
     const MachineState& x = a.cpu;
     const MachineState& y = b.cpu;
@@ -101,7 +101,7 @@ inline std::string difference(const Machine& a, const Machine& b, bool withMemor
     if (a.io.channelValue != b.io.channelValue) return "channelValue";
     if (a.io.channelWritten != b.io.channelWritten) return "channelWritten";
     if (a.io.lastChannel != b.io.lastChannel) return "lastChannel";
-    if (a.input.bytes != b.input.bytes) return "input";
+    if (a.input.bytes.size() != b.input.bytes.size()) return "input size";
     if (a.events.interruptCount != b.events.interruptCount) return "interruptCount";
     if (a.events.buzzerPulses != b.events.buzzerPulses) return "buzzerPulses";
     for (int i = 0; i < a.events.interruptCount; ++i) {
@@ -113,6 +113,7 @@ inline std::string difference(const Machine& a, const Machine& b, bool withMemor
         }
     }
     if (withMemory && a.bus.memory != b.bus.memory) return "memory";
+    if (withMemory && a.input.bytes != b.input.bytes) return "input";
     return "";
 }
 

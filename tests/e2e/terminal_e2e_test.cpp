@@ -104,14 +104,15 @@ struct TmuxPane {
     // Starts the program; the pane stays after it ends so its last screen can be read.
     // With `ignoreHangUp` the program (and the shell around it) live on when the terminal
     // goes away, as under nohup.
-    bool start(const std::string& program, bool ignoreHangUp = false) {
+    bool start(const std::string& program, bool ignoreHangUp = false,
+               const std::string& argument = "") {
         std::ofstream(dir / "tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
         std::ofstream(dir / "run.sh")
             << (ignoreHangUp ? "trap '' HUP\n" : "") << "ulimit -c 0\n"
             << "cd " << shellQuoted(dir.string()) << "\n"
             << "stty -g > before\n"
-            << "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$0\"' " << shellQuoted(program)
-            << "\n"
+            << "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$0\" \"$@\"' "
+            << shellQuoted(program) << (argument.empty() ? "" : " " + shellQuoted(argument)) << "\n"
             << "echo $? > rc.tmp && mv rc.tmp rc\n"
             << "stty -g > after.tmp && mv after.tmp after\n";
         std::string run = "sh " + shellQuoted((dir / "run.sh").string());
@@ -236,6 +237,62 @@ TEST(EndToEnd, SmallTerminalShowsNoticeUntilEnlarged) {
     ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
     EXPECT_EQ(pane.exitCode(), 0);
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+}
+
+std::string example(const std::string& name) {
+    const char* source = std::getenv("VIREO_SOURCE_DIR");
+    return (fs::path(source ? source : ".") / "examples" / name).string();
+}
+
+// The echo example named on the command line runs at once: typed text comes back on the
+// terminal, Esc returns to the menu, and x then y leave with the terminal put back.
+TEST(EndToEnd, EchoProgramFromTheCommandLine) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); })) << pane.screenText();
+    pane.sendKeys("-l 'Hi there'");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Hi there"); })) << pane.screenText();
+    pane.sendKeys("Escape");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    EXPECT_FALSE(pane.showsText("No file is currently loaded!"));
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
+    EXPECT_EQ(pane.exitCode(), 0);
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+}
+
+// A hot key through its terminal alternative: Ctrl+S is Pause/Break and shows the pause box.
+TEST(EndToEnd, PauseThroughCtrlS) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); })) << pane.screenText();
+    pane.sendKeys("C-s");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("PAUSED"); })) << pane.screenText();
+    EXPECT_TRUE(pane.showsText("Press any key to continue."));
+    pane.sendKeys("k");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("PAUSED"); })) << pane.screenText();
+    pane.sendKeys("Escape");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
+    EXPECT_EQ(pane.exitCode(), 0);
+}
+
+TEST(EndToEnd, HelpAndVersionNeedNoTerminal) {
+    ASSERT_FALSE(binary().empty()) << "VIREO_BINARY is not set";
+    ShellResult help = runShell(shellQuoted(binary()) + " --help </dev/null");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("Usage: vireo [ROM-FILE]"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Ctrl+S"), std::string::npos) << help.output;
+    ShellResult version = runShell(shellQuoted(binary()) + " --version </dev/null");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "Vireo Emulator version 0.07w\n");
 }
 
 // Without a terminal the program says so on stderr and draws nothing.
