@@ -1,10 +1,11 @@
 // Run-loop iterations per second in the terminal view on the headless console:
-// (a) a program that never prints, (b) one that prints a byte every nine instructions.
+// (a) a program that never prints, (b) one that prints a byte every eight instructions.
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
 #include <memory>
 
+#include "bench_programs.h"
 #include "core/engine.h"
 #include "frontend/run_loop.h"
 #include "frontend/startup.h"
@@ -12,13 +13,8 @@
 namespace vireo {
 namespace {
 
-// LDXN 0; loop: INX; LDAN 5; ADN 3; CPXN 1000; BNE loop; JMP 0
-constexpr std::initializer_list<Word> kQuietProgram = {0x07, 0,      0x31, 0x05, 5,    0x1C,
-                                                       3,    0x4D,   1000, 0x57, 2,    0x3B,
-                                                       0};
-// LDXN 0; loop: INX; LDAN 5; ADN 3; NOP; NOP; NOP; SNDN 'x'; CPXN 1000; BNE loop; JMP 0
-constexpr std::initializer_list<Word> kPrintingProgram = {
-    0x07, 0, 0x31, 0x05, 5, 0x1C, 3, 0x00, 0x00, 0x00, 0xC3, 'x', 0x4D, 1000, 0x57, 2, 0x3B, 0};
+using bench::kPrintingProgram;
+using bench::kQuietProgram;
 
 struct BenchRun {
     HeadlessInput input;
@@ -28,8 +24,7 @@ struct BenchRun {
         input.closeWhenEmpty = false;
         emulator->console.headless = &input;
         startEmulator(*emulator, {});
-        Word address = 0;
-        for (Word word : program) emulator->machine.bus.memory[address++] = word;
+        bench::loadBenchProgram(emulator->machine.bus, program);
         prepareRun(*emulator);
     }
 };

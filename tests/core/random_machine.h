@@ -76,7 +76,11 @@ inline void randomiseMachine(Machine& m, Settings& settings, Random& rng) {
     const char kinds[] = {'0', '1', '2', 'S', 'Q'};
     cpu.pendingKind = kinds[rng.below(5)];
     cpu.pendingValue = static_cast<std::int32_t>(rng.below(6));
-    for (unsigned n = rng.below(4); n > 0; --n) fifoPush(m.input, static_cast<std::uint8_t>(rng.next()));
+    if (rng.below(4) == 0) {
+        for (unsigned n = 1 + rng.below(3); n > 0; --n) {
+            fifoPush(m.input, static_cast<std::uint8_t>(rng.next()));
+        }
+    }
     m.io.channelConnected[0] = rng.below(8) != 0;
     settings = Settings{};
     settings.emulationMode = rng.below(10) == 0 ? EmulationMode::Accurate : EmulationMode::Fast;

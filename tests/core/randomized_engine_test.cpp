@@ -29,10 +29,16 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
         TraceText realText;
         TraceText modelText;
         for (int p = 0; p < kPassesPerTrial; ++p, ++passes) {
-            if (rng.below(32) == 0) {
+            // Now and then a key arrives, or the terminal reset empties the queue; most
+            // passes find it empty, as most passes of a real run do.
+            const unsigned event = rng.below(512);
+            if (event < 2) {
                 const auto byte = static_cast<std::uint8_t>(rng.next());
                 fifoPush(real->input, byte);
                 fifoPush(model->input, byte);
+            } else if (event < 4) {
+                fifoClear(real->input);
+                fifoClear(model->input);
             }
             realText = runMachinePass(*real, settings, realText);
             modelText = reference::pass(*model, settings, modelText);
