@@ -47,9 +47,16 @@ ShellResult runShell(const std::string& command) {
     return result;
 }
 
+// The program under test and the source tree, as the build names them (the environment
+// variables VIREO_BINARY and VIREO_SOURCE_DIR take precedence).
 std::string binary() {
     const char* path = std::getenv("VIREO_BINARY");
-    return path ? path : "";
+    return path ? path : VIREO_BINARY_PATH;
+}
+
+std::string sourceDir() {
+    const char* path = std::getenv("VIREO_SOURCE_DIR");
+    return path ? path : VIREO_SOURCE_PATH;
 }
 
 bool tmuxInstalled() {
@@ -149,6 +156,15 @@ struct TmuxPane {
     std::string sttyAfter() const { return readFile(dir / "after"); }
 };
 
+// From the main menu: x, then y at the confirmation; the program ends with code 0.
+void leaveThroughExit(const TmuxPane& pane) {
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
+    EXPECT_EQ(pane.exitCode(), 0);
+}
+
 #define REQUIRE_TMUX()                                                 \
     do {                                                               \
         if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed"; \
@@ -163,11 +179,7 @@ TEST(EndToEnd, MainMenuThenConfirmedExitRestoresTerminal) {
     EXPECT_EQ(pane.tmux("display -p -t e2e '#{pane_width}x#{pane_height}'").output, "80x25\n");
     EXPECT_NE(pane.screen()[0].find("Vireo Emulator version 0.07w"), std::string::npos);
 
-    pane.sendKeys("x");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
-    pane.sendKeys("y");
-    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
-    EXPECT_EQ(pane.exitCode(), 0);
+    leaveThroughExit(pane);
     EXPECT_FALSE(pane.sttyBefore().empty());
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
     EXPECT_FALSE(pane.showsText("Waiting for user...")) << "the normal screen is back";
@@ -231,17 +243,12 @@ TEST(EndToEnd, SmallTerminalShowsNoticeUntilEnlarged) {
     ASSERT_GE(rows.size(), 25u);
     EXPECT_EQ(rows[24].rfind("Waiting for user...", 0), 0u) << "the screen sits at the top-left";
     EXPECT_FALSE(pane.showsText("Please enlarge"));
-    pane.sendKeys("x");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
-    pane.sendKeys("y");
-    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
-    EXPECT_EQ(pane.exitCode(), 0);
+    leaveThroughExit(pane);
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
 }
 
 std::string example(const std::string& name) {
-    const char* source = std::getenv("VIREO_SOURCE_DIR");
-    return (fs::path(source ? source : ".") / "examples" / name).string();
+    return (fs::path(sourceDir()) / "examples" / name).string();
 }
 
 // The echo example named on the command line runs at once: typed text comes back on the
@@ -256,11 +263,7 @@ TEST(EndToEnd, EchoProgramFromTheCommandLine) {
     pane.sendKeys("Escape");
     ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
     EXPECT_FALSE(pane.showsText("No file is currently loaded!"));
-    pane.sendKeys("x");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
-    pane.sendKeys("y");
-    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
-    EXPECT_EQ(pane.exitCode(), 0);
+    leaveThroughExit(pane);
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
 }
 
@@ -277,11 +280,7 @@ TEST(EndToEnd, PauseThroughCtrlS) {
     ASSERT_TRUE(waitFor([&] { return !pane.showsText("PAUSED"); })) << pane.screenText();
     pane.sendKeys("Escape");
     ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
-    pane.sendKeys("x");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
-    pane.sendKeys("y");
-    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
-    EXPECT_EQ(pane.exitCode(), 0);
+    leaveThroughExit(pane);
 }
 
 TEST(EndToEnd, HelpAndVersionNeedNoTerminal) {

@@ -3,22 +3,16 @@
 
 #include <string>
 
+#include "support/headless_console.h"
 #include "terminal/terminal.h"
 
 namespace vireo {
 
-struct TerminalBench {
-    Settings settings;
-    Console console;
-    HeadlessInput input;
+struct TerminalBench : testing::HeadlessConsole {
     InputFifo fifo;
     TerminalDevice terminal;
 
-    TerminalBench() {
-        console.settings = &settings;
-        console.headless = &input;
-        resetTerminal(terminal, fifo);
-    }
+    TerminalBench() { resetTerminal(terminal, fifo); }
     void put(Word value) { putByte(terminal, fifo, console, settings, value); }
     void putText(const std::string& text) {
         for (char c : text) put(static_cast<std::uint8_t>(c));

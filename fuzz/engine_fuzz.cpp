@@ -1,0 +1,125 @@
+// libFuzzer target for the execution engine: the input bytes become a machine (registers,
+// flags, latches, settings, timer control, keyboard bytes, memory maps and a memory
+// image), which then runs up to 4096 passes through runMachinePass and, side by side,
+// through the reference pass of the core tests. A crash, a sanitizer finding or any
+// difference between the two machines is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "../tests/core/reference_pass.h"
+#include "common/settings.h"
+#include "core/engine.h"
+#include "core/machine.h"
+
+namespace {
+
+using vireo::Word;
+
+struct ByteReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    std::uint8_t byte() { return at < size ? data[at++] : 0; }
+    Word word() {
+        const Word low = byte();
+        return static_cast<Word>(low | byte() << 8);
+    }
+};
+
+constexpr int kPasses = 4096;
+constexpr std::size_t kHeaderBytes = 96;
+
+void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) {
+    vireo::initialiseMachine(m);
+    vireo::resetCpu(m);
+    vireo::MachineState& cpu = m.cpu;
+    cpu.PC = in.word();
+    cpu.A = in.word();
+    cpu.B = in.word();
+    cpu.X = in.word();
+    cpu.Y = in.word();
+    cpu.SP = in.word();
+    cpu.RTS = in.word();
+    cpu.IRS = in.word();
+    cpu.IV = in.word();
+    cpu.TA = in.word();
+    cpu.TB = in.word();
+    cpu.TCN = in.word();
+    const Word flags = in.word();
+    std::uint8_t* const flagFields[] = {&cpu.U2, &cpu.U1, &cpu.Z, &cpu.D, &cpu.S, &cpu.G,
+                                        &cpu.L,  &cpu.E,  &cpu.C, &cpu.r, &cpu.R};
+    for (int i = 0; i < 11; ++i) *flagFields[i] = static_cast<std::uint8_t>(flags >> i & 1);
+    const std::uint8_t latches = in.byte();
+    cpu.instructionDone = latches & 1;
+    cpu.pendingInterrupt = latches & 2;
+    const char kinds[] = {'0', '1', '2', 'S', 'Q', '2', '1', 'S'};
+    cpu.pendingKind = kinds[latches >> 2 & 7];
+    cpu.pendingValue = latches >> 5;
+    const std::uint8_t options = in.byte();
+    settings = vireo::Settings{};
+    settings.emulationMode =
+        options & 1 ? vireo::EmulationMode::Accurate : vireo::EmulationMode::Fast;
+    settings.waitLine = options & 2 ? vireo::WaitLine::Low : vireo::WaitLine::High;
+    settings.invalidOpBehavior =
+        options & 4 ? vireo::InvalidOpBehavior::Ignore : vireo::InvalidOpBehavior::Halt;
+    m.io.channelConnected[0] = !(options & 8);
+    for (int n = options >> 4 & 3; n > 0; --n) vireo::fifoPush(m.input, in.byte());
+    // The six top words (vectors, stack configuration and base, reset vector).
+    for (Word a = 0xFFFA; a != 0; ++a) m.bus.memory[a] = in.word();
+    // Present and write-protect bits, one per page of 256 words (32 bytes each).
+    for (int page = 0; page < 256; page += 8) {
+        const std::uint8_t present = in.byte();
+        const std::uint8_t protect = in.byte();
+        for (int i = 0; i < 8; ++i) {
+            for (int w = 0; w < 256; ++w) {
+                const std::size_t a = static_cast<std::size_t>((page + i) * 256 + w);
+                m.bus.present[a] = present >> i & 1;
+                m.bus.writeProtect[a] = protect >> i & 1;
+            }
+        }
+    }
+    in.at = kHeaderBytes < in.size ? kHeaderBytes : in.size;
+    // The rest is the memory image, placed from PC and repeated until memory is full.
+    const std::size_t imageBytes = in.size - in.at;
+    if (imageBytes >= 2) {
+        Word address = cpu.PC;
+        for (int i = 0; i < vireo::kAddressCount; ++i) {
+            const std::size_t k = in.at + (static_cast<std::size_t>(i) * 2) % (imageBytes - 1);
+            m.bus.memory[address++] = static_cast<Word>(in.data[k] | in.data[k + 1] << 8);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < kHeaderBytes) return 0;
+    static auto real = std::make_unique<vireo::Machine>();
+    static auto model = std::make_unique<vireo::Machine>();
+    *real = vireo::Machine{};
+    vireo::Settings settings;
+    ByteReader in{data, size};
+    buildMachine(in, *real, settings);
+    *model = *real;
+    vireo::TraceText realText;
+    vireo::TraceText modelText;
+    for (int p = 0; p < kPasses; ++p) {
+        realText = vireo::runMachinePass(*real, settings, realText);
+        modelText = vireo::reference::pass(*model, settings, modelText);
+        if (!vireo::reference::difference(*real, *model, false).empty() ||
+            !vireo::reference::sameText(realText, modelText)) {
+            std::abort();
+        }
+        if (real->cpu.halted) {
+            for (vireo::Machine* m : {real.get(), model.get()}) {
+                if (m->cpu.stopReason == vireo::StopOpenBus) m->cpu.PC += 0x0101;
+                m->cpu.halted = false;
+                m->cpu.stopReason = vireo::StopNone;
+            }
+        }
+    }
+    if (!vireo::reference::difference(*real, *model, true).empty()) std::abort();
+    return 0;
+}
