@@ -3,7 +3,7 @@
 // as constants; the instruction families' inline functions do the work.
 //
 // The dispatch exists in two forms:
-// - the step form (Pass = false) executes one instruction exactly as `step` specifies;
+// - the step form (Pass = false) executes one instruction, which is all `step` does;
 // - the pass form (Pass = true) is the fast path of `runMachinePass`, entered only when the
 //   pass has no interrupt to take, TCN has no control bit set, the mode is FAST and a word
 //   is present at PC. Its cases also clear the pass's interrupt latch and do the cycle and
@@ -27,7 +27,7 @@ namespace vireo::engine_detail {
 
 #define VIREO_ALWAYS_INLINE [[gnu::always_inline]] inline
 
-// The pass exactly as specified: interrupts, fetch and step, interrupt cycle, timers.
+// The whole pass, every part in its order: interrupts, fetch and step, interrupt cycle, timers.
 TraceText runGeneralPass(Machine& machine, const Settings& settings, TraceText previous);
 // The same for a pass that found a word present at PC, so needs no previous text.
 TraceText runGeneralPassFromFastPath(Machine& machine, const Settings& settings);

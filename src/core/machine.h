@@ -40,7 +40,9 @@ struct MachineState {
 
     // Status flags, 0 or 1 each.
     std::uint8_t U2 = 0, U1 = 0, Z = 0, D = 0, S = 0, G = 0, L = 0, E = 0, C = 0, r = 0, R = 0;
-    Word statusValue = 0xF000;  // valid after refreshStatusValue
+    // Valid after refreshStatusValue. The engine refreshes it where a program reads it (STS,
+    // TSA, PSHS) and in the CPU reset; views and dumps call refreshStatusValue first.
+    Word statusValue = 0xF000;
     std::uint32_t totalCycles = 0;
 
     // Engine latches.

@@ -1,5 +1,4 @@
-// Helpers for the core tests: a machine as start-up leaves it, flags written as text,
-// and a field-by-field comparison of two machines.
+// Helpers for the core tests: a machine as start-up leaves it, and flags written as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,32 +66,6 @@ inline std::string normalisedFlags(const std::string& flags) {
     MachineState cpu;
     setFlags(cpu, flags);
     return flagText(cpu);
-}
-
-// Every field a program, the log or a view can observe, with its name on a mismatch.
-inline void expectSameMachine(const Machine& a, const Machine& b, const std::string& context) {
-    const MachineState& x = a.cpu;
-    const MachineState& y = b.cpu;
-#define VIREO_SAME(field) EXPECT_EQ(x.field, y.field) << context << ": " #field
-    VIREO_SAME(PC); VIREO_SAME(A); VIREO_SAME(B); VIREO_SAME(X); VIREO_SAME(Y);
-    VIREO_SAME(SP); VIREO_SAME(RTS); VIREO_SAME(IRS); VIREO_SAME(SI); VIREO_SAME(I1);
-    VIREO_SAME(I2); VIREO_SAME(IV); VIREO_SAME(MC); VIREO_SAME(TA); VIREO_SAME(TB);
-    VIREO_SAME(TCN); VIREO_SAME(U2); VIREO_SAME(U1); VIREO_SAME(Z); VIREO_SAME(D);
-    VIREO_SAME(S); VIREO_SAME(G); VIREO_SAME(L); VIREO_SAME(E); VIREO_SAME(C); VIREO_SAME(r);
-    VIREO_SAME(R); VIREO_SAME(totalCycles); VIREO_SAME(halted); VIREO_SAME(stopReason);
-    VIREO_SAME(instructionDone); VIREO_SAME(pcLoaded); VIREO_SAME(hasOperand);
-    VIREO_SAME(instructionCycles); VIREO_SAME(instructionAddress);
-    VIREO_SAME(calculatedAddress); VIREO_SAME(calculatesAddress); VIREO_SAME(branchTaken);
-    VIREO_SAME(compareDone); VIREO_SAME(waitSeen); VIREO_SAME(interruptEntered);
-    VIREO_SAME(pendingInterrupt); VIREO_SAME(pendingKind); VIREO_SAME(pendingValue);
-#undef VIREO_SAME
-    EXPECT_EQ(a.io.channelValue, b.io.channelValue) << context;
-    EXPECT_EQ(a.io.channelWritten, b.io.channelWritten) << context;
-    EXPECT_EQ(a.io.lastChannel, b.io.lastChannel) << context;
-    EXPECT_EQ(a.input.bytes, b.input.bytes) << context;
-    EXPECT_EQ(a.events.interruptCount, b.events.interruptCount) << context;
-    EXPECT_EQ(a.events.buzzerPulses, b.events.buzzerPulses) << context;
-    EXPECT_TRUE(a.bus.memory == b.bus.memory) << context << ": memory differs";
 }
 
 }  // namespace vireo::test

@@ -1,4 +1,4 @@
-// An independent rendering of the pass algorithm, written from the machine's description
+// An independent rendering of the pass algorithm, written from the pass's rules
 // with only the public core operations (step, requestInterrupt, fifo helpers), and a
 // comparison of two machines. The randomized test and the engine fuzzer run the real
 // runMachinePass and this reference side by side on identical machines. No GoogleTest
