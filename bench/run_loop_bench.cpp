@@ -56,6 +56,26 @@ void BM_MachinePassesQuietProgram(benchmark::State& state) { runPasses(state, kQ
 void BM_RunLoopQuietProgram(benchmark::State& state) { runIterations(state, kQuietProgram); }
 void BM_RunLoopPrintingProgram(benchmark::State& state) { runIterations(state, kPrintingProgram); }
 
+// Exactly N iterations (or passes) once, for counting host instructions with callgrind:
+// two counts N1 and N2 give the cost of one as (total2 - total1) / (N2 - N1).
+void BM_FixedRunLoop(benchmark::State& state, std::initializer_list<Word> program) {
+    BenchRun run(program);
+    for (auto _ : state) runIterations(*run.emulator, static_cast<int>(state.range(0)));
+}
+void BM_FixedPasses(benchmark::State& state, std::initializer_list<Word> program) {
+    BenchRun run(program);
+    Machine& machine = run.emulator->machine;
+    TraceText trace{};
+    for (auto _ : state)
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            trace = runMachinePass(machine, run.emulator->settings, trace);
+    benchmark::DoNotOptimize(trace);
+}
+BENCHMARK_CAPTURE(BM_FixedPasses, quiet, kQuietProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedPasses, printing, kPrintingProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedRunLoop, quiet, kQuietProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedRunLoop, printing, kPrintingProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
+
 BENCHMARK(BM_MachinePassesQuietProgram);
 BENCHMARK(BM_RunLoopQuietProgram);
 BENCHMARK(BM_RunLoopPrintingProgram);

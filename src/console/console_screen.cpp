@@ -18,6 +18,26 @@ void newLine(ConsoleScreen& screen) {
 
 constexpr bool isTextControl(std::uint8_t byte) { return byte >= 7 && byte <= 13; }
 
+// Spaces up to the next multiple of eight; rows are 80 wide, so a tab never crosses into
+// the next row before wrapping to it.
+inline void tab(ConsoleScreen& screen) {
+    const int stop = (screen.cursorX / 8 + 1) * 8;
+    Cell* cell = &cellAt(screen, screen.cursorX, screen.cursorY);
+    const Cell blank{' ', screen.attribute};
+    switch (stop - screen.cursorX) {  // at most eight cells, stored without a loop
+        case 8: cell[7] = blank; [[fallthrough]];
+        case 7: cell[6] = blank; [[fallthrough]];
+        case 6: cell[5] = blank; [[fallthrough]];
+        case 5: cell[4] = blank; [[fallthrough]];
+        case 4: cell[3] = blank; [[fallthrough]];
+        case 3: cell[2] = blank; [[fallthrough]];
+        case 2: cell[1] = blank; [[fallthrough]];
+        default: cell[0] = blank;
+    }
+    screen.cursorX = stop;
+    if (stop == kConsoleColumns) newLine(screen);
+}
+
 void storeGlyph(ConsoleScreen& screen, std::uint8_t glyph) {
     cellAt(screen, screen.cursorX, screen.cursorY) = Cell{glyph, screen.attribute};
     if (++screen.cursorX == kConsoleColumns) newLine(screen);
@@ -33,16 +53,9 @@ void consolePut(ConsoleScreen& screen, std::uint8_t byte) {
         case '\b':
             if (screen.cursorX > 0) --screen.cursorX;
             break;
-        case '\t': {
-            // Spaces up to the next multiple of eight; rows are 80 wide, so a tab never
-            // crosses into the next row before wrapping to it.
-            const int stop = (screen.cursorX / 8 + 1) * 8;
-            Cell* cell = &cellAt(screen, screen.cursorX, screen.cursorY);
-            std::fill(cell, cell + (stop - screen.cursorX), Cell{' ', screen.attribute});
-            screen.cursorX = stop;
-            if (stop == kConsoleColumns) newLine(screen);
+        case '\t':
+            tab(screen);
             break;
-        }
         case '\n':
             newLine(screen);
             break;
@@ -73,8 +86,17 @@ void consoleWrite(ConsoleScreen& screen, std::string_view bytes) {
     const auto* next = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto* end = next + bytes.size();
     while (next != end) {
+        if (*next == '\t') {
+            tab(screen);
+            ++next;
+            continue;
+        }
         if (isTextControl(*next)) {
             consolePut(screen, *next++);
+            continue;
+        }
+        if (next + 1 == end || isTextControl(next[1])) {  // a lone glyph, as in " \t"
+            storeGlyph(screen, *next++);
             continue;
         }
         // A run of plain glyphs is stored at once.
