@@ -17,6 +17,24 @@ struct Step {
     std::size_t consumed = 0;  // 0: incomplete, wait for more bytes (or the timeout)
 };
 
+// The key of an SS3 sequence "ESC O [modifier] final", and of a CSI sequence with the
+// same final letter.
+int finalLetterKey(char final) {
+    switch (final) {
+        case 'P': return functionKey(1);
+        case 'Q': return functionKey(2);
+        case 'R': return functionKey(3);
+        case 'S': return functionKey(4);
+        case 'A': return VkUp;
+        case 'B': return VkDown;
+        case 'C': return VkRight;
+        case 'D': return VkLeft;
+        case 'H': return VkHome;
+        case 'F': return VkEnd;
+        default: return VkNone;
+    }
+}
+
 // The key of a CSI sequence "ESC [ params final"; VkNone for sequences that are no key.
 int csiKey(std::string_view params, char final) {
     // Only the first parameter counts: "1;5" (a modifier) and "15;2" keep their key.
@@ -29,20 +47,7 @@ int csiKey(std::string_view params, char final) {
         if (first > 1000) return VkNone;
     }
     if (!params.empty() && (params[0] < '0' || params[0] > '9')) return VkNone;  // "<", "?" ...
-    switch (final) {
-        case 'A': return VkUp;
-        case 'B': return VkDown;
-        case 'C': return VkRight;
-        case 'D': return VkLeft;
-        case 'H': return VkHome;
-        case 'F': return VkEnd;
-        case 'P': return functionKey(1);
-        case 'Q': return functionKey(2);
-        case 'R': return functionKey(3);
-        case 'S': return functionKey(4);
-        case '~': break;
-        default: return VkNone;
-    }
+    if (final != '~') return finalLetterKey(final);
     if (!hasFirst) return VkNone;
     switch (first) {
         case 1:
@@ -65,23 +70,6 @@ int csiKey(std::string_view params, char final) {
         case 21: return functionKey(first - 11);  // F6-F10
         case 23:
         case 24: return functionKey(first - 12);  // F11, F12
-        default: return VkNone;
-    }
-}
-
-// The key of an SS3 sequence "ESC O [modifier] final".
-int ss3Key(char final) {
-    switch (final) {
-        case 'P': return functionKey(1);
-        case 'Q': return functionKey(2);
-        case 'R': return functionKey(3);
-        case 'S': return functionKey(4);
-        case 'A': return VkUp;
-        case 'B': return VkDown;
-        case 'C': return VkRight;
-        case 'D': return VkLeft;
-        case 'H': return VkHome;
-        case 'F': return VkEnd;
         default: return VkNone;
     }
 }
@@ -132,7 +120,7 @@ Step decodeSs3(std::string_view bytes, std::vector<KeyEvent>& out) {
         out.push_back(characterKey(kEsc));
         return {1};
     }
-    emitSpecial(out, ss3Key(static_cast<char>(final)));
+    emitSpecial(out, finalLetterKey(static_cast<char>(final)));
     return {i + 1};
 }
 

@@ -119,7 +119,8 @@ struct TmuxPane {
             << "cd " << shellQuoted(dir.string()) << "\n"
             << "stty -g > before\n"
             << "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$0\" \"$@\"' "
-            << shellQuoted(program) << (argument.empty() ? "" : " " + shellQuoted(argument)) << "\n"
+            << shellQuoted(program) << ' ' << (argument.empty() ? "" : shellQuoted(argument))
+            << "\n"
             << "echo $? > rc.tmp && mv rc.tmp rc\n"
             << "stty -g > after.tmp && mv after.tmp after\n";
         std::string run = "sh " + shellQuoted((dir / "run.sh").string());

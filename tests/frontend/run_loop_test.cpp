@@ -203,13 +203,20 @@ TEST(RunLoop, PauseBoxThenFullRedraw) {
     f.start();
     ASSERT_TRUE(f.iterate(1));
     const ConsoleScreen& box = f.lastWaitScreen();
-    EXPECT_EQ(consoleRowText(box, 9).substr(18, 41), "|" + std::string(39, '=') + "|");
-    EXPECT_EQ(consoleRowText(box, 10).substr(18, 41),
-              "|" + std::string(16, ' ') + "PAUSED" + std::string(17, ' ') + "|");
-    EXPECT_EQ(consoleRowText(box, 11).substr(18, 41),
-              "|" + std::string(7, ' ') + "Press any key to continue." + std::string(6, ' ') + "|");
-    EXPECT_EQ(consoleRowText(box, 12).substr(18, 41), "|" + std::string(39, ' ') + "|");
-    EXPECT_EQ(consoleRowText(box, 13).substr(18, 41), "|" + std::string(39, '=') + "|");
+    const std::string rule(39, '=');
+    const std::string expected[] = {
+        rule,
+        "                PAUSED                 ",
+        "       Press any key to continue.      ",
+        std::string(39, ' '),
+        rule,
+    };
+    for (int row = 9; row <= 13; ++row) {
+        const std::string text = consoleRowText(box, row);
+        EXPECT_EQ(text[18], '|') << row;
+        EXPECT_EQ(text.substr(19, 39), expected[row - 9]) << row;
+        EXPECT_EQ(text[58], '|') << row;
+    }
     EXPECT_FALSE(f.e().front.pauseRequested);
     EXPECT_EQ(trimmedRow(f.row(1)), "");  // cleared after the key
     EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
