@@ -1,5 +1,6 @@
 #include "filetools/rom_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -114,6 +115,8 @@ RomLoadResult loadRomStream(MemoryBus& bus, std::istream& in) {
 }
 
 RomLoadResult loadRomFile(MemoryBus& bus, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return RomLoadResult{};  // cannot be read
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return RomLoadResult{};
     return loadRomStream(bus, in);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 #include <string>
 
@@ -175,6 +177,15 @@ TEST(RomFile, MissingFileIsNotOpenedAndMemoryIsUntouched) {
     EXPECT_FALSE(result.opened);
     EXPECT_FALSE(result.corrupt.has_value());
     EXPECT_EQ(bench.bus().memory, before);
+}
+
+// A folder named like a ROM file opens as a stream on this system but cannot be read: it
+// is reported like a missing file instead of loading nothing as if all went well.
+TEST(RomFile, FolderIsNotOpened) {
+    TempDir dir;
+    LoaderBench bench;
+    std::filesystem::create_directory(dir.file("FOLDER.ROM"));
+    EXPECT_FALSE(loadRomFile(bench.bus(), dir.file("FOLDER.ROM")).opened);
 }
 
 TEST(RomStream, ReadsWithoutAFile) {
