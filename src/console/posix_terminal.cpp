@@ -135,9 +135,15 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     if (terminal.open) return true;
     termios saved{};
     if (::tcgetattr(terminal.inputFd, &saved) != 0) return false;
-    if (!armTerminalRestore(terminal.inputFd, saved, terminal.outputFd, kRestoreSequence))
+    const termios raw = rawModeOf(saved);
+    // Push the title, set ours, switch to the alternate screen, no wrapping, no cursor yet.
+    std::string enter = "\x1b[22;0t\x1b]0;";
+    for (char c : title)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) enter += c;
+    enter += "\x07\x1b[?1049h\x1b[?7l\x1b[?25l";
+    if (!armTerminalRestore(terminal.inputFd, saved, raw, terminal.outputFd, kRestoreSequence,
+                            enter))
         return false;
-    termios raw = rawModeOf(saved);
     if (::tcsetattr(terminal.inputFd, TCSAFLUSH, &raw) != 0) {
         disarmTerminalRestore();
         return false;
@@ -149,12 +155,6 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     terminal.noticeShown = false;
     terminal.endOfInput = false;
     readTerminalSize(terminal);
-
-    // Push the title, set ours, switch to the alternate screen, no wrapping, no cursor yet.
-    std::string enter = "\x1b[22;0t\x1b]0;";
-    for (char c : title)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) enter += c;
-    enter += "\x07\x1b[?1049h\x1b[?7l\x1b[?25l";
     writeAllBytes(terminal.outputFd, enter);
     return true;
 }

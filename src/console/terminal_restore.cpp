@@ -27,34 +27,46 @@ struct RestoreState {
     int ttyFd = -1;
     int outputFd = -1;
     termios saved{};
+    termios raw{};
     std::array<char, 256> bytes{};
     std::size_t length = 0;
+    std::array<char, 256> resumeBytes{};
+    std::size_t resumeLength = 0;
     bool atexitRegistered = false;
     bool winchInstalled = false;
     std::array<struct sigaction, kRestoringSignals.size()> previous{};
     std::array<bool, kRestoringSignals.size()> installed{};
     struct sigaction previousWinch {};
+    bool suspendInstalled = false;
+    struct sigaction previousSuspend {};
 };
 
 RestoreState restoreState;
 
 // Async-signal-safe: write() and tcsetattr() only.
-void restoreTerminalNow() {
-    if (!restoreState.armed) return;
-    restoreState.armed = 0;
+void writeAllNow(const char* bytes, std::size_t length) {
     std::size_t done = 0;
-    while (done < restoreState.length) {
-        ssize_t n = ::write(restoreState.outputFd, restoreState.bytes.data() + done,
-                            restoreState.length - done);
+    while (done < length) {
+        ssize_t n = ::write(restoreState.outputFd, bytes + done, length - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EINTR)
             continue;
         else
-            break;  // the terminal is gone: nothing more to put back on the screen
+            break;  // the terminal is gone: nothing more to put on the screen
     }
-    while (::tcsetattr(restoreState.ttyFd, TCSANOW, &restoreState.saved) != 0 && errno == EINTR) {
+}
+
+void setTerminalModeNow(const termios& mode) {
+    while (::tcsetattr(restoreState.ttyFd, TCSANOW, &mode) != 0 && errno == EINTR) {
     }
+}
+
+void restoreTerminalNow() {
+    if (!restoreState.armed) return;
+    restoreState.armed = 0;
+    writeAllNow(restoreState.bytes.data(), restoreState.length);
+    setTerminalModeNow(restoreState.saved);
 }
 
 extern "C" void onRestoringSignal(int signal) {
@@ -67,6 +79,33 @@ extern "C" void onRestoringSignal(int signal) {
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
     ::raise(signal);
+    errno = savedErrno;
+}
+
+// Stopped (kill -TSTP; Ctrl+Z itself arrives as a key in raw mode): the terminal is put
+// back while the program sleeps, and taken again, repainted whole, when it continues.
+extern "C" void onSuspend(int) {
+    int savedErrno = errno;
+    const bool wasArmed = restoreState.armed != 0;
+    restoreTerminalNow();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    ::raise(SIGTSTP);  // the process stops here until SIGCONT
+    ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (wasArmed) {
+        setTerminalModeNow(restoreState.raw);
+        writeAllNow(restoreState.resumeBytes.data(), restoreState.resumeLength);
+        restoreState.armed = 1;
+        restoreState.resized = 1;  // the screen shows something else now: paint it all
+    }
     errno = savedErrno;
 }
 
@@ -83,6 +122,7 @@ sigset_t handledSignals() {
     sigemptyset(&set);
     for (int signal : kRestoringSignals) sigaddset(&set, signal);
     sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGTSTP);
     return set;
 }
 
@@ -94,6 +134,9 @@ void uninstallHandlers() {
     }
     if (restoreState.winchInstalled) ::sigaction(SIGWINCH, &restoreState.previousWinch, nullptr);
     restoreState.winchInstalled = false;
+    if (restoreState.suspendInstalled)
+        ::sigaction(SIGTSTP, &restoreState.previousSuspend, nullptr);
+    restoreState.suspendInstalled = false;
 }
 
 bool installHandlers() {
@@ -115,21 +158,35 @@ bool installHandlers() {
     winch.sa_flags = SA_RESTART;
     if (::sigaction(SIGWINCH, &winch, &restoreState.previousWinch) != 0) return false;
     restoreState.winchInstalled = true;
+    struct sigaction suspend {};
+    sigemptyset(&suspend.sa_mask);
+    for (int signal : kRestoringSignals) sigaddset(&suspend.sa_mask, signal);
+    suspend.sa_handler = onSuspend;
+    if (::sigaction(SIGTSTP, nullptr, &restoreState.previousSuspend) != 0) return false;
+    if (restoreState.previousSuspend.sa_handler != SIG_IGN) {
+        if (::sigaction(SIGTSTP, &suspend, nullptr) != 0) return false;
+        restoreState.suspendInstalled = true;
+    }
     return true;
 }
 
 }  // namespace
 
-bool armTerminalRestore(int ttyFd, const termios& saved, int outputFd,
-                        std::string_view restoreBytes) {
-    if (restoreBytes.size() > restoreState.bytes.size()) return false;
+bool armTerminalRestore(int ttyFd, const termios& saved, const termios& raw, int outputFd,
+                        std::string_view restoreBytes, std::string_view resumeBytes) {
+    if (restoreBytes.size() > restoreState.bytes.size() ||
+        resumeBytes.size() > restoreState.resumeBytes.size())
+        return false;
     sigset_t block = handledSignals(), previousMask;
     ::sigprocmask(SIG_BLOCK, &block, &previousMask);
     restoreState.ttyFd = ttyFd;
     restoreState.outputFd = outputFd;
     restoreState.saved = saved;
+    restoreState.raw = raw;
     std::memcpy(restoreState.bytes.data(), restoreBytes.data(), restoreBytes.size());
     restoreState.length = restoreBytes.size();
+    std::memcpy(restoreState.resumeBytes.data(), resumeBytes.data(), resumeBytes.size());
+    restoreState.resumeLength = resumeBytes.size();
     restoreState.resized = 0;
     bool ok = installHandlers();
     if (ok && !restoreState.atexitRegistered) {

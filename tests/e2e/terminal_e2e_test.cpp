@@ -214,6 +214,37 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
                              }
                          });
 
+// Stopped from outside (kill -TSTP; Ctrl+Z itself is a key in raw mode) under a shell with
+// job control, the program gives the terminal back to the shell, and takes it again,
+// painted whole, when the shell continues it with fg.
+TEST(EndToEnd, StoppedUnderAJobControlShellAndContinued) {
+    REQUIRE_TMUX();
+    if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
+    TmuxPane pane;
+    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
+                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    pane.sendKeys(shellQuoted(shellQuoted(binary())) + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    std::string shellPid = pane.tmux("display -p -t e2e '#{pane_pid}'").output;
+    std::string programPid = runShell("pgrep -P " + shellPid).output;
+    ASSERT_FALSE(programPid.empty());
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(programPid)), SIGTSTP), 0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Stopped"); })) << pane.screenText();
+    EXPECT_FALSE(pane.showsText("Waiting for user..."));
+    pane.sendKeys("fg Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
+        << pane.screenText();
+    pane.sendKeys(shellQuoted("echo exit-code-$?") + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
+}
+
 // When the terminal goes away under a program that ignores hang-ups, reading it fails: that
 // is the end of input, which ends the program instead of leaving it spinning.
 TEST(EndToEnd, ClosedTerminalEndsTheProgram) {
