@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 
 #include "frontend/run_loop.h"
@@ -283,6 +284,28 @@ TEST(RunLoop, EndOfInputEndsTheRun) {
 }
 
 TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
+    const std::string hello =
+        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" /
+         "hello.ROM")
+            .string();
+    HeadlessEmulator h({hello});
+    h.input.recordScreens = true;
+    // Key releases for the run's polls (the halt report's wait skips the ones left over),
+    // then the key that dismisses the report.
+    for (int i = 0; i < 1000; ++i) h.input.script.push_back(KeyEvent{false, 'Q', 'q', false});
+    h.type("k");
+    runMainLoop(h.e());
+    ASSERT_GE(h.input.screensAtKeyWaits.size(), 2u);
+    const ConsoleScreen& halted = h.input.screensAtKeyWaits[0];
+    EXPECT_EQ(trimmedRow(consoleRowText(halted, 1)), "Hello from the Vireo!|");
+    EXPECT_EQ(trimmedRow(consoleRowText(halted, 23)), "System halted.");
+    EXPECT_TRUE(h.e().front.fileLoaded);
+    // Back at the menu, without the warning line.
+    EXPECT_EQ(trimmedRow(consoleRowText(h.input.screensAtKeyWaits.back(), 3)),
+              "Select a function to continue.");
+}
+
+TEST(MainLoop, MissingCommandLineFileLeadsToTheMenu) {
     // A missing file is reported and leads to the main menu instead of a Run.
     HeadlessEmulator missing({"/nonexistent/none.ROM"});
     missing.type("k");
