@@ -1,3 +1,4 @@
+// Colours, text, the screen-wide primitives (clear, banner, labels) and number parsing.
 #include "console/console.h"
 
 #include <cerrno>
@@ -6,59 +7,8 @@
 #include <string>
 
 #include "common/identity.h"
-#include "console/posix_terminal.h"
 
 namespace vireo {
-
-// --- Key sources ---
-
-KeyEvent nextKeyEvent(Console& console) {
-    if (console.inputClosed) return closedEvent();
-    KeyEvent event = closedEvent();
-    if (console.terminal) {
-        presentNow(console);
-        event = waitKeyEvent(*console.terminal, console.screen);
-    } else if (console.headless) {
-        HeadlessInput& input = *console.headless;
-        if (input.recordScreens) input.screensAtKeyWaits.push_back(console.screen);
-        if (!input.script.empty()) {
-            event = input.script.front();
-            input.script.pop_front();
-        }
-    }
-    if (event.inputClosed) console.inputClosed = true;
-    return event;
-}
-
-std::optional<KeyEvent> pollKeyEvent(Console& console) {
-    if (console.inputClosed) return closedEvent();
-    std::optional<KeyEvent> event;
-    if (console.terminal) {
-        event = pollKeyEvent(*console.terminal, console.screen);
-    } else if (console.headless) {
-        HeadlessInput& input = *console.headless;
-        if (!input.script.empty()) {
-            event = input.script.front();
-            input.script.pop_front();
-        } else if (input.closeWhenEmpty) {
-            event = closedEvent();
-        }
-    } else {
-        event = closedEvent();
-    }
-    if (event && event->inputClosed) console.inputClosed = true;
-    return event;
-}
-
-void presentNow(Console& console) {
-    if (console.terminal) renderNow(*console.terminal, console.screen);
-}
-
-void presentIfDue(Console& console) {
-    if (console.terminal) renderIfDue(*console.terminal, console.screen);
-}
-
-// --- Colour and text ---
 
 namespace {
 
@@ -163,84 +113,6 @@ void printHotLetter(Console& console, char letter, bool withDot) {
     writeText(console, std::string{' ', letter});
     if (withDot) writeText(console, ". ");
     restoreColor(console);
-}
-
-// --- Key readers ---
-
-namespace {
-
-// The next keystroke: a key-down event with a virtual-key code. Records it in
-// `lastVirtualKey` and `lastKeyChar`. After end of input it returns a closed event.
-KeyEvent nextKeystroke(Console& console) {
-    for (;;) {
-        KeyEvent event = nextKeyEvent(console);
-        if (event.inputClosed) {
-            console.lastVirtualKey = 0;
-            console.lastKeyChar = 0;
-            return event;
-        }
-        if (!event.keyDown) continue;
-        console.lastVirtualKey = event.virtualKey;
-        console.lastKeyChar = event.asciiChar;
-        if (event.virtualKey != VkNone) return event;
-    }
-}
-
-}  // namespace
-
-std::uint8_t waitForKey(Console& console) {
-    setColor(console, 8);
-    moveCursor(console, 0, 24);
-    writeText(console, "Waiting for user...");
-    restoreColor(console);
-    return nextKeystroke(console).asciiChar;
-}
-
-std::string readLineOnBar(Console& console) {
-    std::string text;
-    for (;;) {
-        setAttribute(console, 240);
-        moveCursor(console, 0, 23);
-        writeText(console, std::string(80, '_'));
-        moveCursor(console, 0, 23);
-        writeText(console, text);
-        writeText(console, "\xBA");
-        std::uint8_t character = waitForKey(console);
-        if (console.inputClosed) {
-            text.clear();  // the entry is cancelled
-            break;
-        }
-        if (console.lastVirtualKey == VkBackspace) {
-            if (!text.empty()) text.pop_back();
-            continue;
-        }
-        if (console.lastVirtualKey == VkEnter || text.size() > 78) break;
-        if (character != 0) text.push_back(static_cast<char>(character));
-    }
-    restoreColor(console);
-    moveCursor(console, 0, 23);
-    writeText(console, std::string(80, ' '));
-    moveCursor(console, 0, 23);
-    return text;
-}
-
-std::string readLine(Console& console) {
-    std::string text;
-    for (;;) {
-        KeyEvent key = nextKeystroke(console);
-        if (key.inputClosed) return {};
-        if (key.virtualKey == VkBackspace) {
-            if (text.empty()) continue;
-            writeText(console, "\b \b");  // erases the last character on the screen
-            text.pop_back();
-            continue;
-        }
-        if (key.virtualKey == VkEnter) return text;
-        if (key.asciiChar == 0) continue;
-        writeText(console, std::string(1, static_cast<char>(key.asciiChar)));
-        text.push_back(static_cast<char>(key.asciiChar));
-        if (text.size() > 78) return text;
-    }
 }
 
 // --- Numbers ---
