@@ -86,20 +86,33 @@ VIREO_ALWAYS_INLINE TraceText jumpTo(Machine& m, Word target) {
     return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles);
 }
 
-// A taken direct branch costs 2 more cycles.
+VIREO_ALWAYS_INLINE Word withIV(MachineState& cpu, Word value) {
+    cpu.IV = value;
+    return value;
+}
+
+// A taken branch loads PC and costs `Extra` more cycles; one not taken moves past its two
+// words.
+template <unsigned Op, bool Pass, std::uint32_t Extra>
+VIREO_ALWAYS_INLINE TraceText takeBranch(MachineState& cpu, Word target) {
+    constexpr std::uint32_t cycles = kOpcodeTable[Op].baseCycles + Extra;
+    cpu.PC = target;
+    cpu.pcLoaded = true;
+    cpu.branchTaken = true;
+    cpu.instructionCycles = cycles;
+    return finishStep<Op, Pass>(cpu, cycles);
+}
+
+template <unsigned Op, bool Pass>
+VIREO_ALWAYS_INLINE TraceText skipBranch(MachineState& cpu, Word pc) {
+    cpu.PC = static_cast<Word>(pc + 2);
+    return finishStep<Op, Pass>(cpu, kOpcodeTable[Op].baseCycles);
+}
+
 template <unsigned Op, bool Pass>
 VIREO_ALWAYS_INLINE TraceText branchIf(Machine& m, Word pc, bool condition, Word target) {
-    MachineState& cpu = m.cpu;
-    constexpr std::uint32_t base = kOpcodeTable[Op].baseCycles;
-    if (condition) {
-        cpu.PC = target;
-        cpu.pcLoaded = true;
-        cpu.branchTaken = true;
-        cpu.instructionCycles = base + 2;
-        return finishStep<Op, Pass>(cpu, base + 2);
-    }
-    cpu.PC = static_cast<Word>(pc + 2);
-    return finishStep<Op, Pass>(cpu, base);
+    if (condition) return takeBranch<Op, Pass, 2>(m.cpu, target);
+    return skipBranch<Op, Pass>(m.cpu, pc);
 }
 
 // BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
@@ -107,18 +120,8 @@ VIREO_ALWAYS_INLINE TraceText branchIf(Machine& m, Word pc, bool condition, Word
 template <unsigned Op, bool Pass>
 VIREO_ALWAYS_INLINE TraceText branchIndirectIf(Machine& m, Word pc, bool condition,
                                                Word pointer) {
-    MachineState& cpu = m.cpu;
-    constexpr std::uint32_t base = kOpcodeTable[Op].baseCycles;
-    if (condition) {
-        cpu.IV = readWord(m.bus, pointer);
-        cpu.PC = cpu.IV;
-        cpu.pcLoaded = true;
-        cpu.branchTaken = true;
-        cpu.instructionCycles = base + 3;
-        return finishStep<Op, Pass>(cpu, base + 3);
-    }
-    cpu.PC = static_cast<Word>(pc + 2);
-    return finishStep<Op, Pass>(cpu, base);
+    if (condition) return takeBranch<Op, Pass, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
+    return skipBranch<Op, Pass>(m.cpu, pc);
 }
 
 // RTS / RTI: PC is loaded only when the instruction returns.
@@ -130,11 +133,6 @@ VIREO_ALWAYS_INLINE TraceText returnIf(Machine& m, Word pc, bool returned, Trace
         m.cpu.PC = static_cast<Word>(pc + 1);
     }
     return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles, note);
-}
-
-VIREO_ALWAYS_INLINE Word withIV(MachineState& cpu, Word value) {
-    cpu.IV = value;
-    return value;
 }
 
 // STS, TSA and PSHS see the flags as they stood at the start of the step, which are the
