@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "core/machine.h"
+#include "support/headless_console.h"
 
 namespace vireo {
 
@@ -49,33 +50,18 @@ struct ScopedWorkingDirectory {
 };
 
 // A console whose keys come from a script; a fresh, start-up memory map.
-struct LoaderBench {
-    Settings settings;
-    Console console;
-    HeadlessInput input;
+struct LoaderBench : testing::HeadlessConsole {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
 
-    LoaderBench() {
-        console.settings = &settings;
-        console.headless = &input;
-        initialiseMachine(*machine);
-    }
+    LoaderBench() { initialiseMachine(*machine); }
     MemoryBus& bus() { return machine->bus; }
-    void type(const std::string& text) {
-        for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
-    }
     void typeLine(const std::string& text) {
         type(text);
         input.script.push_back(specialKey(VkEnter));
     }
     void pressKey() { input.script.push_back(characterKey(' ')); }
-    std::string row(int r) const { return consoleRowText(console.screen, r); }
     // A row's text without the blanks at its end.
-    std::string trimmedRow(int r) const {
-        std::string text = row(r);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
+    std::string trimmedRow(int r) const { return testing::trimmed(row(r)); }
     // Every row, trimmed, joined with line feeds: the screen as the user reads it.
     std::string screenText() const {
         std::string text;

@@ -6,7 +6,7 @@ namespace vireo {
 namespace {
 
 using testing::HeadlessEmulator;
-using testing::trimmedRow;
+using testing::trimmed;
 
 std::string entry(const std::string& name, const std::string& description) {
     return name + std::string(32 - name.size(), ' ') + description;
@@ -35,9 +35,9 @@ TEST(MainMenu, FirstScreenTextAndColours) {
         entry(" Exit", "Exit the program safely"),
     };
     for (std::size_t y = 0; y < expected.size(); ++y)
-        EXPECT_EQ(trimmedRow(h.row(static_cast<int>(y))), expected[y]) << "row " << y;
-    for (int y = 17; y < 24; ++y) EXPECT_EQ(trimmedRow(h.row(y)), "") << "row " << y;
-    EXPECT_EQ(trimmedRow(h.row(24)), "Waiting for user...");
+        EXPECT_EQ(trimmed(h.row(static_cast<int>(y))), expected[y]) << "row " << y;
+    for (int y = 17; y < 24; ++y) EXPECT_EQ(trimmed(h.row(y)), "") << "row " << y;
+    EXPECT_EQ(trimmed(h.row(24)), "Waiting for user...");
 
     EXPECT_EQ(h.attributeAt(0, 3), 12);   // the warning
     EXPECT_EQ(h.attributeAt(0, 4), 11);   // "Select a function..."
@@ -59,7 +59,7 @@ TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
         EXPECT_EQ(runMainLoop(h.e()), 0);
         EXPECT_TRUE(h.input.script.empty());
         // No Run started (it would show the terminal screen), and the menu is up again.
-        EXPECT_EQ(trimmedRow(h.row(4)), "Select a function to continue.") << keys;
+        EXPECT_EQ(trimmed(h.row(4)), "Select a function to continue.") << keys;
         EXPECT_EQ(h.e().front.menuSelection, MenuSelection::Menu) << keys;
         EXPECT_TRUE(h.e().front.programAlive);
     }
@@ -69,11 +69,11 @@ TEST(ExitScreen, TextsAndColours) {
     HeadlessEmulator h;
     h.type("x");
     runMainLoop(h.e());
-    EXPECT_EQ(trimmedRow(h.row(0)), "Kyt Vireo Emulator version 0.07w");
-    EXPECT_EQ(trimmedRow(h.row(3)), "Are you sure you want to exit?");
-    EXPECT_EQ(trimmedRow(h.row(4)), "All unsaved data will be lost!");
-    EXPECT_EQ(trimmedRow(h.row(5)), "");
-    EXPECT_EQ(trimmedRow(h.row(6)), "Y or N.");
+    EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
+    EXPECT_EQ(trimmed(h.row(3)), "Are you sure you want to exit?");
+    EXPECT_EQ(trimmed(h.row(4)), "All unsaved data will be lost!");
+    EXPECT_EQ(trimmed(h.row(5)), "");
+    EXPECT_EQ(trimmed(h.row(6)), "Y or N.");
     EXPECT_EQ(h.attributeAt(0, 3), 15);
     EXPECT_EQ(h.attributeAt(8, 3), 14);   // "sure"
     EXPECT_EQ(h.attributeAt(12, 3), 15);
@@ -91,7 +91,7 @@ TEST(ExitScreen, OnlyLowerCaseYEnds) {
         h.type(answer);
         EXPECT_EQ(runMainLoop(h.e()), 0);
         EXPECT_TRUE(h.e().front.programAlive) << answer;
-        EXPECT_EQ(trimmedRow(h.row(4)), "Select a function to continue.") << answer;
+        EXPECT_EQ(trimmed(h.row(4)), "Select a function to continue.") << answer;
     }
     HeadlessEmulator h;
     h.type("xnxy");

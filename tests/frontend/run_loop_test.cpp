@@ -11,7 +11,7 @@ namespace vireo {
 namespace {
 
 using testing::HeadlessEmulator;
-using testing::trimmedRow;
+using testing::trimmed;
 
 // Opcodes used by the fixtures.
 constexpr Word NOP = 0x00, LDAN = 0x05, JMP = 0x3B, CID = 0x39, SID = 0x3A, RTI = 0x5E, WAIT = 0x67,
@@ -49,8 +49,8 @@ TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     loadProgram(f.e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP});
     f.start();
     EXPECT_TRUE(f.iterate(5));
-    EXPECT_EQ(trimmedRow(f.row(0)), "Dusk Terminal v0.07w");
-    EXPECT_EQ(trimmedRow(f.row(1)), "Hi|");
+    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(1)), "Hi|");
     EXPECT_EQ(f.attributeAt(0, 1), 10);
 }
 
@@ -62,9 +62,9 @@ TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
     f.start();
     EXPECT_FALSE(f.iterate(10));
     const ConsoleScreen& screen = f.lastWaitScreen();
-    EXPECT_EQ(trimmedRow(consoleRowText(screen, 22)), "Software halt at address $0002 [00002]");
-    EXPECT_EQ(trimmedRow(consoleRowText(screen, 23)), "System halted.");
-    EXPECT_EQ(trimmedRow(consoleRowText(screen, 24)), "Waiting for user...");
+    EXPECT_EQ(trimmed(consoleRowText(screen, 22)), "Software halt at address $0002 [00002]");
+    EXPECT_EQ(trimmed(consoleRowText(screen, 23)), "System halted.");
+    EXPECT_EQ(trimmed(consoleRowText(screen, 24)), "Waiting for user...");
     EXPECT_EQ(f.e().front.menuSelection, MenuSelection::Menu);
 }
 
@@ -76,7 +76,7 @@ TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
     f.type("k");
     f.start();
     EXPECT_TRUE(f.iterate(2));
-    EXPECT_EQ(trimmedRow(consoleRowText(f.lastWaitScreen(), 22)),
+    EXPECT_EQ(trimmed(consoleRowText(f.lastWaitScreen(), 22)),
               "Software halt at address $0001 [00001]");
     EXPECT_FALSE(f.e().machine.cpu.halted);
     EXPECT_EQ(f.e().machine.cpu.stopReason, StopNone);
@@ -91,8 +91,8 @@ TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
     f.type("k");
     f.start();
     ASSERT_TRUE(f.iterate(4));
-    EXPECT_EQ(trimmedRow(f.row(1)), "Z|");
-    EXPECT_EQ(trimmedRow(f.row(22)), "");  // the halt report is gone
+    EXPECT_EQ(trimmed(f.row(1)), "Z|");
+    EXPECT_EQ(trimmed(f.row(22)), "");  // the halt report is gone
 }
 
 TEST(RunLoop, OpenBusAndWaitLineStops) {
@@ -111,8 +111,8 @@ TEST(RunLoop, OpenBusAndWaitLineStops) {
         f.iterate(3);
         ASSERT_FALSE(f.input.screensAtKeyWaits.empty());
         const ConsoleScreen& screen = f.input.screensAtKeyWaits.front();
-        EXPECT_EQ(trimmedRow(consoleRowText(screen, 22)), c.row22);
-        EXPECT_EQ(trimmedRow(consoleRowText(screen, 23)), c.row23);
+        EXPECT_EQ(trimmed(consoleRowText(screen, 22)), c.row22);
+        EXPECT_EQ(trimmed(consoleRowText(screen, 23)), c.row23);
     }
 }
 
@@ -128,10 +128,10 @@ TEST(RunLoop, LongStopReportWrapsAndScrollsLikeTheConsole) {
         "WAIT line default state HI, the CPU is waiting for a signal that will never change!";
     // The second line is 83 characters: it wraps, and "System halted." scrolls the console
     // and then lies under the key prompt.
-    EXPECT_EQ(trimmedRow(consoleRowText(screen, 21)), "Encountered WAIT at address $0001 [00001]");
+    EXPECT_EQ(trimmed(consoleRowText(screen, 21)), "Encountered WAIT at address $0001 [00001]");
     EXPECT_EQ(consoleRowText(screen, 22), second.substr(0, 80));
-    EXPECT_EQ(trimmedRow(consoleRowText(screen, 23)), second.substr(80));
-    EXPECT_EQ(trimmedRow(consoleRowText(screen, 24)), "Waiting for user...");
+    EXPECT_EQ(trimmed(consoleRowText(screen, 23)), second.substr(80));
+    EXPECT_EQ(trimmed(consoleRowText(screen, 24)), "Waiting for user...");
 }
 
 TEST(RunLoop, EscEndsTheRunAfterTheCurrentInstruction) {
@@ -219,10 +219,10 @@ TEST(RunLoop, PauseBoxThenFullRedraw) {
         EXPECT_EQ(text[58], '|') << row;
     }
     EXPECT_FALSE(f.e().front.pauseRequested);
-    EXPECT_EQ(trimmedRow(f.row(1)), "");  // cleared after the key
+    EXPECT_EQ(trimmed(f.row(1)), "");  // cleared after the key
     EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
-    EXPECT_EQ(trimmedRow(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
     EXPECT_EQ(f.e().terminal.redrawCounter, 0);
 }
 
@@ -297,11 +297,11 @@ TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
     runMainLoop(h.e());
     ASSERT_GE(h.input.screensAtKeyWaits.size(), 2u);
     const ConsoleScreen& halted = h.input.screensAtKeyWaits[0];
-    EXPECT_EQ(trimmedRow(consoleRowText(halted, 1)), "Hello from the Vireo!|");
-    EXPECT_EQ(trimmedRow(consoleRowText(halted, 23)), "System halted.");
+    EXPECT_EQ(trimmed(consoleRowText(halted, 1)), "Hello from the Vireo!|");
+    EXPECT_EQ(trimmed(consoleRowText(halted, 23)), "System halted.");
     EXPECT_TRUE(h.e().front.fileLoaded);
     // Back at the menu, without the warning line.
-    EXPECT_EQ(trimmedRow(consoleRowText(h.input.screensAtKeyWaits.back(), 3)),
+    EXPECT_EQ(trimmed(consoleRowText(h.input.screensAtKeyWaits.back(), 3)),
               "Select a function to continue.");
 }
 
@@ -311,7 +311,7 @@ TEST(MainLoop, MissingCommandLineFileLeadsToTheMenu) {
     missing.type("k");
     runMainLoop(missing.e());
     EXPECT_FALSE(missing.e().front.fileLoaded);
-    EXPECT_EQ(trimmedRow(missing.row(3)), "No file is currently loaded!");
+    EXPECT_EQ(trimmed(missing.row(3)), "No file is currently loaded!");
 }
 
 }  // namespace

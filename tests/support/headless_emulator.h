@@ -8,6 +8,7 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/startup.h"
+#include "support/headless_console.h"
 
 namespace vireo::testing {
 
@@ -31,10 +32,5 @@ struct HeadlessEmulator {
         return cellAt(emulator->console.screen, x, y).attribute;
     }
 };
-
-inline std::string trimmedRow(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 }  // namespace vireo::testing
