@@ -8,6 +8,11 @@
 
 namespace vireo::testing {
 
+// Queues typed text: each character one keystroke.
+inline void typeKeys(HeadlessInput& input, std::string_view text) {
+    for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
+}
+
 struct HeadlessConsole {
     Settings settings;
     HeadlessInput input;
@@ -19,10 +24,7 @@ struct HeadlessConsole {
     }
     HeadlessConsole(const HeadlessConsole&) = delete;
 
-    // Queues typed text: each character one keystroke.
-    void type(std::string_view text) {
-        for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
-    }
+    void type(std::string_view text) { typeKeys(input, text); }
     void press(int virtualKey) { input.script.push_back(specialKey(virtualKey)); }
     std::string row(int y) const { return consoleRowText(console.screen, y); }
     std::uint8_t attributeAt(int x, int y) const { return cellAt(console.screen, x, y).attribute; }

@@ -23,9 +23,7 @@ struct HeadlessEmulator {
 
     Emulator& e() { return *emulator; }
     Console& console() { return emulator->console; }
-    void type(std::string_view text) {
-        for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
-    }
+    void type(std::string_view text) { typeKeys(input, text); }
     void press(int virtualKey) { input.script.push_back(specialKey(virtualKey)); }
     std::string row(int y) const { return consoleRowText(emulator->console.screen, y); }
     std::uint8_t attributeAt(int x, int y) const {
