@@ -8,8 +8,8 @@
 namespace vireo::bench {
 
 // LDXN 0; loop: INX; LDAN 5; ADN 3; CPXN 1000; BNE loop; JMP 0 — never prints.
-inline constexpr std::initializer_list<Word> kQuietProgram = {
-    0x07, 0, 0x31, 0x05, 5, 0x1C, 3, 0x4D, 1000, 0x57, 2, 0x3B, 0};
+inline constexpr std::initializer_list<Word> kQuietProgram = {0x07, 0,    0x31, 0x05, 5,    0x1C, 3,
+                                                              0x4D, 1000, 0x57, 2,    0x3B, 0};
 
 // LDXN 0; loop: INX; TXA; LDBN 31; AND; ADN 64; SNDA 0; CPXN 1000; BNE loop; JMP 0 —
 // prints one of 32 letters every eight instructions, so the screen keeps changing.

@@ -18,8 +18,8 @@ void BM_MainMenuRedrawsIntoTheModel(benchmark::State& state) {
         drawMainMenu(*emulator);
         benchmark::DoNotOptimize(emulator->console.screen.cells.data());
     }
-    state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["redraws/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_MainMenuRedrawsIntoTheModel);

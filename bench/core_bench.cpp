@@ -42,22 +42,22 @@ std::vector<Word> workloadProgram() {
     const Word start = p.here();
     p.emit(0x07, 0x0000);  // LDXN 0
     const Word loop = p.here();
-    p.emit(0x7C, 0x0800);  // LDAAX $0800
-    p.emit(0x1C, 0x0003);  // ADN 3
-    p.emit(0x68, 0x0A00);  // STAAX $0A00
-    p.emit(0x0A, 0x0700);  // LDBI ($0700)
-    p.emit(0x1A);          // ADD
-    p.emit(0x74, 0x0701);  // STAIAX ($0701)+X
-    p.emit(0x4B, 0x7FFF);  // CPAN $7FFF
-    const std::size_t never = p.emitForward(0x56);  // BEQ never (not taken)
-    p.emit(0x5F);          // PSH
-    const std::size_t sub = p.emitForward(0x49);    // JSR sub
-    p.emit(0x60);          // POP
+    p.emit(0x7C, 0x0800);                              // LDAAX $0800
+    p.emit(0x1C, 0x0003);                              // ADN 3
+    p.emit(0x68, 0x0A00);                              // STAAX $0A00
+    p.emit(0x0A, 0x0700);                              // LDBI ($0700)
+    p.emit(0x1A);                                      // ADD
+    p.emit(0x74, 0x0701);                              // STAIAX ($0701)+X
+    p.emit(0x4B, 0x7FFF);                              // CPAN $7FFF
+    const std::size_t never = p.emitForward(0x56);     // BEQ never (not taken)
+    p.emit(0x5F);                                      // PSH
+    const std::size_t sub = p.emitForward(0x49);       // JSR sub
+    p.emit(0x60);                                      // POP
     const std::size_t stackSub = p.emitForward(0xB7);  // JSPH stackSub
-    p.emit(0x31);          // INX
-    p.emit(0x4D, 0x0040);  // CPXN 64
-    p.emit(0x57, loop);    // BNE loop (taken 63 times in 64)
-    p.emit(0x3B, start);   // JMP start
+    p.emit(0x31);                                      // INX
+    p.emit(0x4D, 0x0040);                              // CPXN 64
+    p.emit(0x57, loop);                                // BNE loop (taken 63 times in 64)
+    p.emit(0x3B, start);                               // JMP start
     p.words[sub] = p.here();
     p.emit(0x01, 0x0900);  // LDA $0900
     p.emit(0xB3, 0x0901);  // ADM $0901
@@ -65,11 +65,11 @@ std::vector<Word> workloadProgram() {
     p.emit(0x84, 0x0702);  // LDAIAX ($0702)+X
     p.emit(0x5D);          // RTS
     p.words[stackSub] = p.here();
-    p.emit(0x9E);          // PSHB
-    p.emit(0x9F);          // POPB
-    p.emit(0xB8);          // RSPOP
+    p.emit(0x9E);  // PSHB
+    p.emit(0x9F);  // POPB
+    p.emit(0xB8);  // RSPOP
     p.words[never] = p.here();
-    p.emit(0xFF);          // HLT
+    p.emit(0xFF);  // HLT
     return p.words;
 }
 

@@ -34,8 +34,8 @@ void runIterations(benchmark::State& state, std::initializer_list<Word> program)
     for (auto _ : state) {
         runIterations(*run.emulator, 1000);
     }
-    state.counters["iterations/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
+    state.counters["iterations/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
 }
 
 // The same programs through the machine pass alone: the yardstick for the loop's overhead.
@@ -48,8 +48,8 @@ void runPasses(benchmark::State& state, std::initializer_list<Word> program) {
         for (int i = 0; i < 1000; ++i) trace = runMachinePass(machine, settings, trace);
         benchmark::DoNotOptimize(trace);
     }
-    state.counters["passes/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
+    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                                                    benchmark::Counter::kIsRate);
 }
 
 void BM_MachinePassesQuietProgram(benchmark::State& state) { runPasses(state, kQuietProgram); }
@@ -72,9 +72,15 @@ void BM_FixedPasses(benchmark::State& state, std::initializer_list<Word> program
     benchmark::DoNotOptimize(trace);
 }
 BENCHMARK_CAPTURE(BM_FixedPasses, quiet, kQuietProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FixedPasses, printing, kPrintingProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedPasses, printing, kPrintingProgram)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_FixedRunLoop, quiet, kQuietProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FixedRunLoop, printing, kPrintingProgram)->Arg(1000000)->Arg(2000000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedRunLoop, printing, kPrintingProgram)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Iterations(1);
 
 BENCHMARK(BM_MachinePassesQuietProgram);
 BENCHMARK(BM_RunLoopQuietProgram);

@@ -50,9 +50,10 @@ void BM_TerminalBytesWhilePrinting(benchmark::State& state) {
         for (auto _ : state) runIterations(*emulator, 100000);
         closeTerminal(terminal);
         double iterations = static_cast<double>(state.iterations()) * 100000;
-        state.counters["iterations/s"] = benchmark::Counter(iterations, benchmark::Counter::kIsRate);
-        state.counters["programBytes/s"] =
-            benchmark::Counter(iterations / bench::kInstructionsPerPrintedByte, benchmark::Counter::kIsRate);
+        state.counters["iterations/s"] =
+            benchmark::Counter(iterations, benchmark::Counter::kIsRate);
+        state.counters["programBytes/s"] = benchmark::Counter(
+            iterations / bench::kInstructionsPerPrintedByte, benchmark::Counter::kIsRate);
         state.counters["terminalBytes/s"] = benchmark::Counter(
             static_cast<double>(terminalBytes - before), benchmark::Counter::kIsRate);
     }

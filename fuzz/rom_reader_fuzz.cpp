@@ -47,8 +47,10 @@ void checkLine(const std::string& line) {
     const bool valid = address.hasDigits && data.hasDigits && data.inRange;
     check(parsed.kind == (valid ? vireo::RomLineKind::Data : vireo::RomLineKind::Corrupt));
     if (valid) {
-        check(parsed.address == static_cast<vireo::Word>(static_cast<unsigned long>(address.value) & 0xFFFF));
-        check(parsed.value == static_cast<vireo::Word>(static_cast<unsigned long>(data.value) & 0xFFFF));
+        check(parsed.address ==
+              static_cast<vireo::Word>(static_cast<unsigned long>(address.value) & 0xFFFF));
+        check(parsed.value ==
+              static_cast<vireo::Word>(static_cast<unsigned long>(data.value) & 0xFFFF));
     }
 }
 

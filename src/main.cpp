@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
 
     std::string reason = vireo::terminalUnavailableReason();
     if (!reason.empty()) {
-        std::fprintf(stderr, "Initialization error: Could not acquire enough handles\nGetStdHandle: %s\n",
+        std::fprintf(stderr,
+                     "Initialization error: Could not acquire enough handles\nGetStdHandle: %s\n",
                      reason.c_str());
         return 1;
     }

@@ -23,7 +23,9 @@ std::uint8_t normalAttribute(const Console& console) {
     return static_cast<std::uint8_t>(backgroundOf(console) * 16 + foreground);
 }
 
-void setAttribute(Console& console, std::uint8_t attribute) { console.screen.attribute = attribute; }
+void setAttribute(Console& console, std::uint8_t attribute) {
+    console.screen.attribute = attribute;
+}
 
 void setColor(Console& console, int foreground) {
     setAttribute(console, static_cast<std::uint8_t>(backgroundOf(console) * 16 + foreground));
@@ -80,8 +82,7 @@ void printBanner(Console& console, int variant) {
             restoreColor(console);
             writeText(console, "\n");
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

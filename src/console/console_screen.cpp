@@ -47,23 +47,14 @@ void storeGlyph(ConsoleScreen& screen, std::uint8_t glyph) {
 
 void consolePut(ConsoleScreen& screen, std::uint8_t byte) {
     switch (byte) {
-        case 7:
-            ++screen.bellCount;
-            break;
+        case 7: ++screen.bellCount; break;
         case '\b':
             if (screen.cursorX > 0) --screen.cursorX;
             break;
-        case '\t':
-            tab(screen);
-            break;
-        case '\n':
-            newLine(screen);
-            break;
-        case '\r':
-            screen.cursorX = 0;
-            break;
-        default:
-            storeGlyph(screen, byte);
+        case '\t': tab(screen); break;
+        case '\n': newLine(screen); break;
+        case '\r': screen.cursorX = 0; break;
+        default: storeGlyph(screen, byte);
     }
 }
 
@@ -71,7 +62,8 @@ namespace {
 
 // Stores up to the end of the cursor's row; returns how many glyphs were stored.
 std::size_t storeRun(ConsoleScreen& screen, const std::uint8_t* glyphs, std::size_t count) {
-    count = std::min<std::size_t>(count, static_cast<std::size_t>(kConsoleColumns - screen.cursorX));
+    count =
+        std::min<std::size_t>(count, static_cast<std::size_t>(kConsoleColumns - screen.cursorX));
     Cell* cell = &cellAt(screen, screen.cursorX, screen.cursorY);
     const std::uint8_t attribute = screen.attribute;
     for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{glyphs[i], attribute};
@@ -102,7 +94,8 @@ void consoleWrite(ConsoleScreen& screen, std::string_view bytes) {
         // A run of plain glyphs is stored at once.
         const std::uint8_t* runEnd = next + 1;
         while (runEnd != end && !isTextControl(*runEnd)) ++runEnd;
-        while (next != runEnd) next += storeRun(screen, next, static_cast<std::size_t>(runEnd - next));
+        while (next != runEnd)
+            next += storeRun(screen, next, static_cast<std::size_t>(runEnd - next));
     }
 }
 

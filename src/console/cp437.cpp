@@ -80,9 +80,7 @@ std::string_view cp437ToUtf8(std::uint8_t glyph) {
     return std::string_view(entry.bytes.data(), entry.length);
 }
 
-char32_t cp437CodePoint(std::uint8_t glyph) {
-    return codePointOf(glyph);
-}
+char32_t cp437CodePoint(std::uint8_t glyph) { return codePointOf(glyph); }
 
 int unicodeToCp437(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int>(codePoint);

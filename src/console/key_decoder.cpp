@@ -198,9 +198,7 @@ void decodeBytes(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t cou
     decoder.buffered.erase(0, decoder.buffered.size() - rest.size());
 }
 
-bool decoderHasPartial(const KeyDecoder& decoder) {
-    return !decoder.buffered.empty();
-}
+bool decoderHasPartial(const KeyDecoder& decoder) { return !decoder.buffered.empty(); }
 
 void decodeTimeout(KeyDecoder& decoder, std::vector<KeyEvent>& out) {
     // Only the start of one key can be held: a lone Esc, an unfinished escape sequence, or an

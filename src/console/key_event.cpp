@@ -13,6 +13,7 @@ int punctuationKey(std::uint8_t character) {
     if (auto at = shiftedDigits.find(static_cast<char>(character)); at != std::string_view::npos)
         return '0' + static_cast<int>(at);
     switch (character) {
+        // clang-format off
         case ';': case ':': return 0xBA;
         case '=': case '+': return 0xBB;
         case ',': case '<': return 0xBC;
@@ -24,6 +25,7 @@ int punctuationKey(std::uint8_t character) {
         case '\\': case '|': return 0xDC;
         case ']': case '}': return 0xDD;
         case '\'': case '"': return 0xDE;
+        // clang-format on
         default: return 0xDF;  // anything else that types a character
     }
 }

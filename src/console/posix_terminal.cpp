@@ -39,12 +39,9 @@ termios rawModeOf(const termios& saved) {
 void writeAllBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0)
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            return;
+        if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else return;
     }
 }
 
@@ -200,10 +197,8 @@ KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
             timeoutMs = static_cast<int>(left.count()) + 1;
         }
         int ready = waitForInput(terminal.inputFd, timeoutMs);
-        if (ready > 0)
-            readInput(terminal, std::chrono::steady_clock::now());
-        else if (ready < 0 && errno != EINTR)
-            terminal.endOfInput = true;
+        if (ready > 0) readInput(terminal, std::chrono::steady_clock::now());
+        else if (ready < 0 && errno != EINTR) terminal.endOfInput = true;
         if (terminal.endOfInput) settleHeldBytes(terminal, std::chrono::steady_clock::now());
     }
 }

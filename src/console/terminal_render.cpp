@@ -16,7 +16,7 @@ namespace vireo {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);  // about 60 frames a second
-constexpr std::size_t kCellCount = kConsoleColumns * kConsoleRows;
+constexpr std::size_t kCellCount = std::size_t{kConsoleColumns} * kConsoleRows;
 
 void appendNumber(std::string& out, int value) {
     char digits[12];
@@ -115,8 +115,7 @@ bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
     now = std::chrono::steady_clock::now();
     if (now - throttle.lastLook < std::chrono::microseconds(250))
         throttle.stride = std::min(throttle.stride * 2, 64u);
-    else if (now - throttle.lastLook > std::chrono::milliseconds(1))
-        throttle.stride = 1;
+    else if (now - throttle.lastLook > std::chrono::milliseconds(1)) throttle.stride = 1;
     throttle.countdown = throttle.stride;
     throttle.lastLook = now;
     return true;
@@ -142,7 +141,8 @@ void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::strin
     bool painted = false;
     for (int y = 0; y < kConsoleRows; ++y) {
         for (int x = 0; x < kConsoleColumns; ++x) {
-            std::size_t index = static_cast<std::size_t>(y * kConsoleColumns + x);
+            const auto index =
+                static_cast<std::size_t>(y) * kConsoleColumns + static_cast<std::size_t>(x);
             const Cell& cell = screen.cells[index];
             if (!full && terminal.shown[index] == cell) continue;
             if (!painted) out += "\x1b[?25l";  // no cursor flicker while painting

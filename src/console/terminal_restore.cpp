@@ -48,12 +48,9 @@ void writeAllNow(const char* bytes, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
         ssize_t n = ::write(restoreState.outputFd, bytes + done, length - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            break;  // the terminal is gone: nothing more to put on the screen
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else break;  // the terminal is gone: nothing more to put on the screen
     }
 }
 
@@ -109,13 +106,9 @@ extern "C" void onSuspend(int) {
     errno = savedErrno;
 }
 
-extern "C" void onResize(int) {
-    restoreState.resized = 1;
-}
+extern "C" void onResize(int) { restoreState.resized = 1; }
 
-extern "C" void onExit() {
-    restoreTerminalNow();
-}
+extern "C" void onExit() { restoreTerminalNow(); }
 
 sigset_t handledSignals() {
     sigset_t set;
@@ -134,8 +127,7 @@ void uninstallHandlers() {
     }
     if (restoreState.winchInstalled) ::sigaction(SIGWINCH, &restoreState.previousWinch, nullptr);
     restoreState.winchInstalled = false;
-    if (restoreState.suspendInstalled)
-        ::sigaction(SIGTSTP, &restoreState.previousSuspend, nullptr);
+    if (restoreState.suspendInstalled) ::sigaction(SIGTSTP, &restoreState.previousSuspend, nullptr);
     restoreState.suspendInstalled = false;
 }
 
@@ -193,10 +185,8 @@ bool armTerminalRestore(int ttyFd, const termios& saved, const termios& raw, int
         ok = std::atexit(onExit) == 0;
         restoreState.atexitRegistered = ok;
     }
-    if (ok)
-        restoreState.armed = 1;
-    else
-        uninstallHandlers();
+    if (ok) restoreState.armed = 1;
+    else uninstallHandlers();
     ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     return ok;
 }
@@ -216,8 +206,6 @@ bool takeResizeRequest() {
     return true;
 }
 
-bool resizeRequested() {
-    return restoreState.resized != 0;
-}
+bool resizeRequested() { return restoreState.resized != 0; }
 
 }  // namespace vireo

@@ -16,9 +16,7 @@ inline void loadRegister(MachineState& cpu, Word& reg, Word value) {
 
 // Addressing forms. Every sum and difference wraps at 16 bits.
 inline Word indexedAdd(Word operand, Word index) { return static_cast<Word>(operand + index); }
-inline Word indexedSubtract(Word operand, Word index) {
-    return static_cast<Word>(operand - index);
-}
+inline Word indexedSubtract(Word operand, Word index) { return static_cast<Word>(operand - index); }
 
 // Loads whose address the trace shows: IV takes the effective address.
 inline void loadFrom(Machine& m, Word& reg, Word address) {

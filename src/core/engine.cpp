@@ -68,16 +68,14 @@ void stopAtOpenBus(Machine& machine, const Settings& settings) {
     return text;
 }
 
-[[gnu::noinline]] TraceText runGeneralPassFromFastPath(Machine& machine,
-                                                       const Settings& settings) {
+[[gnu::noinline]] TraceText runGeneralPassFromFastPath(Machine& machine, const Settings& settings) {
     return runGeneralPass(machine, settings, TraceText{});
 }
 
 }  // namespace engine_detail
 
 TraceText step(Machine& machine, const Settings& settings, Word opcodeWord, Word operandWord) {
-    return engine_detail::executeStep(machine, settings, machine.cpu.PC, opcodeWord,
-                                      operandWord);
+    return engine_detail::executeStep(machine, settings, machine.cpu.PC, opcodeWord, operandWord);
 }
 
 TraceText runMachinePass(Machine& machine, const Settings& settings, TraceText previous) {

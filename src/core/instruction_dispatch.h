@@ -118,8 +118,7 @@ VIREO_ALWAYS_INLINE TraceText branchIf(Machine& m, Word pc, bool condition, Word
 // BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
 // is taken, which costs 3 more cycles.
 template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText branchIndirectIf(Machine& m, Word pc, bool condition,
-                                               Word pointer) {
+VIREO_ALWAYS_INLINE TraceText branchIndirectIf(Machine& m, Word pc, bool condition, Word pointer) {
     if (condition) return takeBranch<Op, Pass, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
     return skipBranch<Op, Pass>(m.cpu, pc);
 }
@@ -195,6 +194,7 @@ inline void requestSoftwareInterrupt(Machine& m) {
     m.cpu.instructionDone = true;
 }
 
+// clang-format off
 #define VIREO_OP(op, ...)                   \
     case op: {                              \
         beginStep<op, Pass>(m, pc, operand); \
@@ -497,5 +497,6 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
 #undef VIREO_BRANCH_INDIRECT
 #undef VIREO_SLOW_OP
 #undef VIREO_ALWAYS_INLINE
+// clang-format on
 
 }  // namespace vireo::engine_detail

@@ -34,6 +34,7 @@ struct Entry {
 };
 
 // opcode, mnemonic, words, cycles, trace shows the calculated address
+// clang-format off
 inline constexpr Entry kEntries[] = {
     {0x00, "NOP", 1, 1, false},    {0x01, "LDA", 2, 3, false},    {0x02, "LDB", 2, 3, false},
     {0x03, "LDX", 2, 3, false},    {0x04, "LDY", 2, 3, false},    {0x05, "LDAN", 2, 2, false},
@@ -102,6 +103,7 @@ inline constexpr Entry kEntries[] = {
     {0xC0, "B2S", 2, 1, false},    {0xC1, "B2C", 2, 1, false},    {0xC2, "PSHS", 1, 2, false},
     {0xC3, "SNDN", 2, 3, false},   {0xFE, "BRK", 1, 2, false},    {0xFF, "HLT", 1, 1, false},
 };
+// clang-format on
 
 constexpr std::array<DecodedInstruction, 256> buildTable() {
     std::array<DecodedInstruction, 256> table{};

@@ -64,7 +64,9 @@ HexField readHexField(std::string_view text) {
     return field;
 }
 
-Word low16(std::int64_t value) { return static_cast<Word>(static_cast<std::uint64_t>(value) & 0xFFFF); }
+Word low16(std::int64_t value) {
+    return static_cast<Word>(static_cast<std::uint64_t>(value) & 0xFFFF);
+}
 
 void storeWord(MemoryBus& bus, Word address, Word value) {
     bus.memory[address] = value;

@@ -63,32 +63,21 @@ void runSelectedTool(Emulator& emulator) {
     FrontState& front = emulator.front;
     Console& console = emulator.console;
     switch (front.menuSelection) {
-        case MenuSelection::Menu:
-            runMainMenu(emulator);
-            return;
-        case MenuSelection::Run:
-            runProgram(emulator);
-            break;
+        case MenuSelection::Menu: runMainMenu(emulator); return;
+        case MenuSelection::Run: runProgram(emulator); break;
         case MenuSelection::RomLoader:
             if (runRomLoaderTool(console, emulator.machine.bus)) front.fileLoaded = true;
             break;
-        case MenuSelection::CommandLineLoad:
-            runCommandLineLoadTool(emulator);
-            return;
-        case MenuSelection::BinLoader:
-            runLoaderStub(console, "Binary file loader\n");
-            break;
-        case MenuSelection::ModernRomLoader:
-            runLoaderStub(console, "MROM Loader tool\n");
-            break;
+        case MenuSelection::CommandLineLoad: runCommandLineLoadTool(emulator); return;
+        case MenuSelection::BinLoader: runLoaderStub(console, "Binary file loader\n"); break;
+        case MenuSelection::ModernRomLoader: runLoaderStub(console, "MROM Loader tool\n"); break;
         case MenuSelection::Exit:
             if (confirmExit(console)) {
                 front.programAlive = false;
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     front.menuSelection = MenuSelection::Menu;
 }

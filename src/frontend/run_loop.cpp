@@ -25,15 +25,13 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
             front.running = false;
             front.menuSelection = MenuSelection::Menu;
             return;
-        case VkPause:
-            front.pauseRequested = true;
+        case VkPause: front.pauseRequested = true; return;
+        case 1:
+        case 2:
+        case 4:               // mouse buttons
+        case functionKey(1):  // help: no action during a run
             return;
-        case 1: case 2: case 4:  // mouse buttons
-        case functionKey(1):     // help: no action during a run
-            return;
-        case functionKey(3):
-            resetCpu(emulator.machine);
-            return;
+        case functionKey(3): resetCpu(emulator.machine); return;
         case functionKey(4):
             selectView(emulator, ViewKind::TerminalView);
             requestFullRedraw(emulator.terminal);
@@ -44,12 +42,8 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(8): selectView(emulator, ViewKind::DisassemblyLogView); return;
         case functionKey(9): selectView(emulator, ViewKind::SplitView); return;
         case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
-        case functionKey(11):
-            resetTerminal(emulator.terminal, emulator.machine.input);
-            return;
-        case functionKey(12):
-            front.stepMode = !front.stepMode;
-            return;
+        case functionKey(11): resetTerminal(emulator.terminal, emulator.machine.input); return;
+        case functionKey(12): front.stepMode = !front.stepMode; return;
         case VkPageUp:
             if (run.currentView == ViewKind::MemoryView) {
                 run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase - 32);
@@ -66,8 +60,7 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
                 run.forceTerminalRedraw = true;
             }
             return;
-        default:
-            fifoPush(emulator.machine.input, key.asciiChar);
+        default: fifoPush(emulator.machine.input, key.asciiChar);
     }
 }
 
@@ -163,7 +156,8 @@ namespace {
     if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView) {
         std::this_thread::yield();
         if (emulator.settings.slowModeWaitMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(emulator.settings.slowModeWaitMs));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(emulator.settings.slowModeWaitMs));
         emulator.console.serviceCountdown = 0;  // after a sleep, look at the keyboard at once
     }
     return front.running;
@@ -202,8 +196,8 @@ inline bool iterate(Emulator& emulator) {
     if (machine.events.buzzerPulses > 0) [[unlikely]]
         ringBuzzer(emulator);
 
-    if (machine.cpu.halted || front.pauseRequested || front.stepMode || emulator.settings.slowMode ||
-        run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
+    if (machine.cpu.halted || front.pauseRequested || front.stepMode ||
+        emulator.settings.slowMode || run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
         return finishIteration(emulator);
     return front.running;
 }

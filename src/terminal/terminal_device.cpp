@@ -28,7 +28,8 @@ void scrollUp(TerminalDevice& terminal, std::int64_t overflow) {
     for (int row = steps - 1; row < TerminalRows; ++row) {
         const int source = row + steps;
         if (source < TerminalRows) {
-            terminal.cells[static_cast<std::size_t>(row)] = terminal.cells[static_cast<std::size_t>(source)];
+            terminal.cells[static_cast<std::size_t>(row)] =
+                terminal.cells[static_cast<std::size_t>(source)];
         } else {
             terminal.cells[static_cast<std::size_t>(row)].fill(' ');
         }
@@ -87,8 +88,8 @@ void requestFullRedraw(TerminalDevice& terminal) {
     terminal.redrawCounter = terminal.fullRedrawThreshold;
 }
 
-void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
-             const Settings& settings, Word value) {
+void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const Settings& settings,
+             Word value) {
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
     markCursorRow(terminal);  // the cursor mark leaves this row, or a cell on it changes
     std::int64_t row = terminal.cursorRow;
@@ -98,11 +99,8 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
         case kTerminalSetBackground:
         case kTerminalSetForeground:
         case kTerminalColourMode:
-        case kTerminalColourIndex:
-            return;
-        case kTerminalReset:
-            resetTerminal(terminal, input);
-            return;
+        case kTerminalColourIndex: return;
+        case kTerminalReset: resetTerminal(terminal, input); return;
         case kTerminalBell:
             if (settings.terminalBell) ringBell(console);
             requestFullRedraw(terminal);
@@ -114,16 +112,12 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
             }
             terminal.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = ' ';
             break;
-        case kTerminalTab:
-            column += settings.tabWidth;
-            break;
+        case kTerminalTab: column += settings.tabWidth; break;
         case kTerminalLineFeed:
             if (settings.combinedLfCr) column = 0;
             ++row;
             break;
-        case kTerminalVerticalTab:
-            row += settings.tabHeight;
-            break;
+        case kTerminalVerticalTab: row += settings.tabHeight; break;
         case kTerminalFormFeed:
             fillScreen(terminal, ' ');
             row = 0;

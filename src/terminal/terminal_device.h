@@ -60,7 +60,7 @@ void requestFullRedraw(TerminalDevice& terminal);
 inline void markAllRowsDirty(TerminalDevice& terminal) { terminal.dirtyRows = kAllTerminalRows; }
 // Acts on the low byte of `value`: a control code or a glyph. The bell rings through the
 // console when the `terminalBell` setting is on.
-void putByte(TerminalDevice& terminal, InputFifo& input, Console& console,
-             const Settings& settings, Word value);
+void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const Settings& settings,
+             Word value);
 
 }  // namespace vireo

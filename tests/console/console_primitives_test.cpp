@@ -39,7 +39,11 @@ TEST(Banner, VariantThreeHasTitleAndFullWidthRuleInItsOwnAttribute) {
 }
 
 TEST(Banner, OtherVariants) {
-    struct Case { int variant; const char* row0; int cursorY; };
+    struct Case {
+        int variant;
+        const char* row0;
+        int cursorY;
+    };
     for (Case c : {Case{0, "Kyt", 0}, Case{1, "Kyt Vireo Emulator version 0.07w", 2},
                    Case{2, "Kyt Quillmark", 0}}) {
         HeadlessConsole h;
@@ -53,7 +57,10 @@ TEST(Banner, OtherVariants) {
 }
 
 TEST(Labels, NumberLabelWidths) {
-    struct Case { int n; const char* text; };
+    struct Case {
+        int n;
+        const char* text;
+    };
     for (Case c : {Case{5, " 5. "}, Case{10, "10. "}, Case{98, "98. "}, Case{99, "99."},
                    Case{123, "123."}}) {
         HeadlessConsole h;
@@ -67,18 +74,23 @@ TEST(Labels, NumberLabelWidths) {
 }
 
 TEST(Labels, PageCounterColumns) {
-    struct Case { int page, pages, column; };
+    struct Case {
+        int page, pages, column;
+    };
     for (Case c : {Case{1, 3, 72}, Case{6, 7, 72}, Case{12, 12, 70}}) {
         HeadlessConsole h;
         printPageCounter(h.console, c.page, c.pages);
-        std::string expected =
-            "Page " + std::to_string(c.page) + "/" + std::to_string(c.pages);
+        std::string expected = "Page " + std::to_string(c.page) + "/" + std::to_string(c.pages);
         EXPECT_EQ(h.row(0).substr(static_cast<std::size_t>(c.column)), expected) << c.page;
     }
 }
 
 TEST(Labels, StateLabelColoursFollowTheSense) {
-    struct Case { bool on, inverted; const char* text; int colour; };
+    struct Case {
+        bool on, inverted;
+        const char* text;
+        int colour;
+    };
     for (Case c : {Case{true, false, "ENABLED]", 10}, Case{false, false, "DISABLED]", 12},
                    Case{true, true, "ENABLED]", 12}, Case{false, true, "DISABLED]", 10}}) {
         HeadlessConsole h;
@@ -102,7 +114,7 @@ TEST(Labels, HotLetter) {
 TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
     HeadlessConsole h;
     h.input.script.push_back(KeyEvent{false, 'A', 'a', false});  // a key release
-    h.input.script.push_back(specialKey(VkShift));                // Shift: character 0
+    h.input.script.push_back(specialKey(VkShift));               // Shift: character 0
     h.type("r");
     EXPECT_EQ(waitForKey(h.console), 0);  // Shift comes back as character 0
     EXPECT_EQ(h.console.lastVirtualKey, VkShift);
@@ -112,7 +124,7 @@ TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
     EXPECT_EQ(trimmed(h.row(24)), "Waiting for user...");
     EXPECT_EQ(h.attributeAt(0, 24), 8);
     h.input.script.push_back(KeyEvent{true, VkNone, 'x', false});  // no virtual key: skipped
-    EXPECT_EQ(waitForKey(h.console), 0);  // then input ends
+    EXPECT_EQ(waitForKey(h.console), 0);                           // then input ends
     EXPECT_TRUE(h.console.inputClosed);
 }
 
@@ -205,12 +217,15 @@ TEST(ReadLine, BackspaceOnEmptyTextWritesNothing) {
 }
 
 TEST(ParseNumber, FollowsStrtolRules) {
-    struct Case { const char* text; int value; ParseError error; };
+    struct Case {
+        const char* text;
+        int value;
+        ParseError error;
+    };
     for (Case c : {Case{"$1F", 31, ParseError::None}, Case{"31", 31, ParseError::None},
                    Case{"12ab", 12, ParseError::None}, Case{"$ff", 255, ParseError::None},
                    Case{"  -7", -7, ParseError::None}, Case{"$", 0, ParseError::InvalidArgument},
-                   Case{"abc", 0, ParseError::InvalidArgument},
-                   Case{"", 0, ParseError::OutOfRange},
+                   Case{"abc", 0, ParseError::InvalidArgument}, Case{"", 0, ParseError::OutOfRange},
                    Case{"2147483647", 2147483647, ParseError::None},
                    Case{"2147483648", 0, ParseError::OutOfRange},
                    Case{"$100000000", 0, ParseError::OutOfRange}}) {

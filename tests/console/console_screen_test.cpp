@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "console/console_screen.h"
+
+#include <gtest/gtest.h>
 
 namespace vireo {
 namespace {
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LineFeedOnLastRowScrolls", 0, 24, "\nnew", 3, 24, 0, "1111"},
         TextCase{"WrapOnLastRowScrolls", 79, 24, "yz", 1, 24, 23, "4444"},
         TextCase{"ScrolledInRowIsBlank", 0, 24, "\n", 0, 24, 24, "     "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ConsoleScreen, BellIsCountedAndScrolledRowTakesCurrentAttribute) {
     ConsoleScreen screen;

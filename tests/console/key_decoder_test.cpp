@@ -9,15 +9,9 @@
 namespace vireo {
 namespace {
 
-KeyEvent fKey(int n) {
-    return specialKey(functionKey(n));
-}
-KeyEvent key(int virtualKey) {
-    return specialKey(virtualKey);
-}
-KeyEvent typed(std::uint8_t c) {
-    return characterKey(c);
-}
+KeyEvent fKey(int n) { return specialKey(functionKey(n)); }
+KeyEvent key(int virtualKey) { return specialKey(virtualKey); }
+KeyEvent typed(std::uint8_t c) { return characterKey(c); }
 const KeyEvent kEsc = KeyEvent{true, VkEscape, 27, false};
 const KeyEvent kBackspace = KeyEvent{true, VkBackspace, 8, false};
 const KeyEvent kEnter = KeyEvent{true, VkEnter, 13, false};
@@ -124,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"BrokenUtf8", {"\xff\xc3x"}, false, {typed('?'), typed('?'), typed('x')}},
         DecodeCase{"OverlongUtf8", {"\xe0\x83\xa9"}, false, {typed('?')}},
         DecodeCase{"UnfinishedUtf8AfterSilence", {"\xe2\x95"}, true, {typed('?')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(KeyDecoder, SpecialKeysCarryNoCharacter) {
     KeyDecoder decoder;

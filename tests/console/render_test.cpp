@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RenderColors,
                                            ColorCase{0x03, "\x1b[36;40m"},   // aqua
                                            ColorCase{0x9F, "\x1b[97;104m"},  // on light blue
                                            ColorCase{0x08, "\x1b[90;40m"}),  // grey
-                         [](const auto& info) {
-                             return "Attribute" + std::to_string(info.param.attribute);
+                         [](const auto& testCase) {
+                             return "Attribute" + std::to_string(testCase.param.attribute);
                          });
 
 struct GlyphCase {
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RenderGlyphs,
                                            GlyphCase{0xDD, "▌"}, GlyphCase{0xDE, "▐"},
                                            GlyphCase{0x82, "é"}, GlyphCase{0x01, "☺"},
                                            GlyphCase{0x7F, "⌂"}, GlyphCase{0x00, " "}),
-                         [](const auto& info) {
-                             return "Glyph" + std::to_string(info.param.glyph);
+                         [](const auto& testCase) {
+                             return "Glyph" + std::to_string(testCase.param.glyph);
                          });
 
 TEST(Render, AtMostOneBelPerFrame) {

@@ -1,12 +1,13 @@
 // The pass: stops and their reports, interrupts (software, terminal input, timer B),
 // ACCURATE mode, the timers, and the trace texts.
+#include "core/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
 #include "common/settings.h"
-#include "core/engine.h"
 #include "core/io_channels.h"
 #include "core_test_support.h"
 
@@ -360,7 +361,7 @@ TEST(Engine, ResetInstructionRestartsAtTheResetVector) {
     EXPECT_EQ(machine->cpu.PC, 0x0000);
     EXPECT_EQ(machine->cpu.X, 0);
     EXPECT_EQ(machine->cpu.SP, 0x0100);
-    EXPECT_EQ(machine->cpu.totalCycles, 3u);       // untouched by the reset
+    EXPECT_EQ(machine->cpu.totalCycles, 3u);         // untouched by the reset
     EXPECT_EQ(machine->io.channelValue[6], 0x1234);  // channels too
     EXPECT_TRUE(machine->cpu.instructionDone);
 }

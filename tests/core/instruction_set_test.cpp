@@ -28,11 +28,11 @@ struct InstructionCase {
     std::vector<Word> program;  // placed at `at`, wrapping after $FFFF
     Registers before{};
     const char* flagsBefore = "";
-    std::vector<Cell> memory{};     // raw words before the step
-    std::vector<Word> absent{};     // addresses with nothing present
-    std::vector<Word> protect{};    // write-protected addresses
+    std::vector<Cell> memory{};   // raw words before the step
+    std::vector<Word> absent{};   // addresses with nothing present
+    std::vector<Word> protect{};  // write-protected addresses
     Registers after{};
-    const char* flagsAfter = "";    // exactly the flags set afterwards
+    const char* flagsAfter = "";  // exactly the flags set afterwards
     std::vector<Cell> memoryAfter{};
     std::uint32_t cycles = 0;
     TraceNote note = TraceNote::None;
@@ -595,8 +595,7 @@ void checkAfter(const InstructionCase& c, const Machine& machine, const TraceTex
                 const std::string& how) {
     const MachineState& cpu = machine.cpu;
     const std::string where = std::string(c.name) + " (" + how + ")";
-    auto expectRegister = [&](const std::optional<Word>& expected, Word actual,
-                              const char* name) {
+    auto expectRegister = [&](const std::optional<Word>& expected, Word actual, const char* name) {
         if (expected) {
             EXPECT_EQ(actual, *expected) << where << ": " << name;
         }
@@ -656,16 +655,16 @@ TEST_P(InstructionSet, ThroughAStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InstructionSet, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<InstructionCase>& info) {
+                         [](const ::testing::TestParamInfo<InstructionCase>& testCase) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p) {
+                             for (const char* p = testCase.param.name; *p; ++p) {
                                  const char ch = *p;
                                  const bool keep = (ch >= 'a' && ch <= 'z') ||
                                                    (ch >= 'A' && ch <= 'Z') ||
                                                    (ch >= '0' && ch <= '9');
                                  name += keep ? ch : '_';
                              }
-                             return name + "_" + std::to_string(info.index);
+                             return name + "_" + std::to_string(testCase.index);
                          });
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(IoChannels, SendImmediateGoesToChannel0) {
 
 TEST(IoChannels, Channel0ReadsTheKeyboardQueueInOrder) {
     auto machine = test::startedMachine();
-    machine->cpu.D = 1;  // keep the receive interrupt out of the way
+    machine->cpu.D = 1;           // keep the receive interrupt out of the way
     run(*machine, 0x9A, 0x0000);  // RCVX 0, empty queue
     EXPECT_EQ(machine->cpu.X, 0);
     EXPECT_EQ(machine->cpu.Z, 1);

@@ -77,8 +77,8 @@ TEST(MachineState, ResetAfterStartUp) {
     EXPECT_EQ(cpu.stopReason, StopNone);
     EXPECT_FALSE(cpu.instructionDone);
     EXPECT_EQ(machine->io.lastChannel, 16);
-    EXPECT_EQ(cpu.totalCycles, 1234u);             // untouched
-    EXPECT_EQ(machine->bus.memory[0x10], 0x55);    // untouched
+    EXPECT_EQ(cpu.totalCycles, 1234u);           // untouched
+    EXPECT_EQ(machine->bus.memory[0x10], 0x55);  // untouched
 }
 
 TEST(MachineState, ResetReadsTheVectorsRawEvenWhereNothingIsPresent) {

@@ -1,9 +1,9 @@
 // The opcode table as the disassembler and the engine read it.
+#include "core/opcode_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "core/opcode_table.h"
 
 namespace vireo {
 namespace {

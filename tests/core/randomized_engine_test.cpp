@@ -45,8 +45,8 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
             const std::string diff = reference::difference(*real, *model, false);
             if (!diff.empty() || !reference::sameText(realText, modelText)) {
                 FAIL() << "trial " << trial << " pass " << p << ": "
-                       << (diff.empty() ? "trace text" : diff) << " differs (I1 "
-                       << real->cpu.I1 << ", model I1 " << model->cpu.I1 << ")";
+                       << (diff.empty() ? "trace text" : diff) << " differs (I1 " << real->cpu.I1
+                       << ", model I1 " << model->cpu.I1 << ")";
             }
             // Stops go on as with IGNORE; an open bus under HALT moves PC elsewhere.
             if (real->cpu.halted) {

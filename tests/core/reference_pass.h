@@ -86,17 +86,19 @@ inline std::string difference(const Machine& a, const Machine& b, bool withMemor
     const MachineState& x = a.cpu;
     const MachineState& y = b.cpu;
 #define VIREO_DIFF(field) \
-    if (x.field != y.field) return #field;
-    VIREO_DIFF(PC) VIREO_DIFF(A) VIREO_DIFF(B) VIREO_DIFF(X) VIREO_DIFF(Y) VIREO_DIFF(SP)
-    VIREO_DIFF(RTS) VIREO_DIFF(IRS) VIREO_DIFF(SI) VIREO_DIFF(I1) VIREO_DIFF(I2) VIREO_DIFF(IV)
-    VIREO_DIFF(MC) VIREO_DIFF(TA) VIREO_DIFF(TB) VIREO_DIFF(TCN) VIREO_DIFF(U2) VIREO_DIFF(U1)
-    VIREO_DIFF(Z) VIREO_DIFF(D) VIREO_DIFF(S) VIREO_DIFF(G) VIREO_DIFF(L) VIREO_DIFF(E)
-    VIREO_DIFF(C) VIREO_DIFF(r) VIREO_DIFF(R) VIREO_DIFF(totalCycles) VIREO_DIFF(halted)
-    VIREO_DIFF(stopReason) VIREO_DIFF(instructionDone) VIREO_DIFF(pcLoaded)
-    VIREO_DIFF(hasOperand) VIREO_DIFF(instructionCycles) VIREO_DIFF(instructionAddress)
-    VIREO_DIFF(calculatedAddress) VIREO_DIFF(calculatesAddress) VIREO_DIFF(branchTaken)
-    VIREO_DIFF(compareDone) VIREO_DIFF(waitSeen) VIREO_DIFF(interruptEntered)
-    VIREO_DIFF(pendingInterrupt) VIREO_DIFF(pendingKind) VIREO_DIFF(pendingValue)
+    if (x.field != y.field) return #field
+    // clang-format off
+    VIREO_DIFF(PC); VIREO_DIFF(A); VIREO_DIFF(B); VIREO_DIFF(X); VIREO_DIFF(Y); VIREO_DIFF(SP);
+    VIREO_DIFF(RTS); VIREO_DIFF(IRS); VIREO_DIFF(SI); VIREO_DIFF(I1); VIREO_DIFF(I2); VIREO_DIFF(IV);
+    VIREO_DIFF(MC); VIREO_DIFF(TA); VIREO_DIFF(TB); VIREO_DIFF(TCN); VIREO_DIFF(U2); VIREO_DIFF(U1);
+    VIREO_DIFF(Z); VIREO_DIFF(D); VIREO_DIFF(S); VIREO_DIFF(G); VIREO_DIFF(L); VIREO_DIFF(E);
+    VIREO_DIFF(C); VIREO_DIFF(r); VIREO_DIFF(R); VIREO_DIFF(totalCycles); VIREO_DIFF(halted);
+    VIREO_DIFF(stopReason); VIREO_DIFF(instructionDone); VIREO_DIFF(pcLoaded);
+    VIREO_DIFF(hasOperand); VIREO_DIFF(instructionCycles); VIREO_DIFF(instructionAddress);
+    VIREO_DIFF(calculatedAddress); VIREO_DIFF(calculatesAddress); VIREO_DIFF(branchTaken);
+    VIREO_DIFF(compareDone); VIREO_DIFF(waitSeen); VIREO_DIFF(interruptEntered);
+    VIREO_DIFF(pendingInterrupt); VIREO_DIFF(pendingKind); VIREO_DIFF(pendingValue);
+    // clang-format on
 #undef VIREO_DIFF
     if (a.io.channelValue != b.io.channelValue) return "channelValue";
     if (a.io.channelWritten != b.io.channelWritten) return "channelWritten";

@@ -59,9 +59,7 @@ std::string sourceDir() {
     return path ? path : VIREO_SOURCE_PATH;
 }
 
-bool tmuxInstalled() {
-    return runShell("command -v tmux >/dev/null 2>&1").exitCode == 0;
-}
+bool tmuxInstalled() { return runShell("command -v tmux >/dev/null 2>&1").exitCode == 0; }
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -203,8 +201,8 @@ TEST_P(SignalEndToEnd, SignalAtMenuRestoresTerminalAndReRaises) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& testCase) {
+                             switch (testCase.param) {
                                  case SIGTERM: return std::string("Term");
                                  case SIGHUP: return std::string("Hup");
                                  case SIGINT: return std::string("Int");
@@ -220,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
 TEST(EndToEnd, StoppedUnderAJobControlShellAndContinued) {
     REQUIRE_TMUX();
     if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
+    if (runShell("command -v pgrep >/dev/null 2>&1").exitCode != 0)
+        GTEST_SKIP() << "pgrep is not installed (package procps)";
     TmuxPane pane;
     ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
                         "'env PS1=\"ready> \" bash --norc --noprofile -i'")
@@ -289,7 +289,8 @@ TEST(EndToEnd, EchoProgramFromTheCommandLine) {
     REQUIRE_TMUX();
     TmuxPane pane;
     ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); })) << pane.screenText();
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); }))
+        << pane.screenText();
     pane.sendKeys("-l 'Hi there'");
     ASSERT_TRUE(waitFor([&] { return pane.showsText("Hi there"); })) << pane.screenText();
     pane.sendKeys("Escape");
@@ -304,7 +305,8 @@ TEST(EndToEnd, PauseThroughCtrlS) {
     REQUIRE_TMUX();
     TmuxPane pane;
     ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); })) << pane.screenText();
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); }))
+        << pane.screenText();
     pane.sendKeys("C-s");
     ASSERT_TRUE(waitFor([&] { return pane.showsText("PAUSED"); })) << pane.screenText();
     EXPECT_TRUE(pane.showsText("Press any key to continue."));

@@ -40,10 +40,12 @@ void expectWords(const MemoryBus& bus, std::initializer_list<Word2> words) {
 
 TEST(Examples, HelloPrintsAGreetingAndHalts) {
     LoaderBench bench;
-    const RomLoadResult result = loadRomFile(bench.bus(), (examplesDirectory() / "hello.ROM").string());
+    const RomLoadResult result =
+        loadRomFile(bench.bus(), (examplesDirectory() / "hello.ROM").string());
     ASSERT_TRUE(result.opened);
     EXPECT_FALSE(result.corrupt.has_value());
     const MemoryBus& bus = bench.bus();
+    // clang-format off
     expectWords(bus, {
                          {0xFFFF, 0x0400},                    // start address
                          {0x0400, 0x003A},                    // SID
@@ -56,15 +58,18 @@ TEST(Examples, HelloPrintsAGreetingAndHalts) {
                          {0x040C, 0x00C3}, {0x040D, 0x000D},  // SNDN CR
                          {0x040E, 0x00FF},                    // HLT
                      });
+    // clang-format on
     EXPECT_EQ(textAt(bus, 0x0420), "Hello from the Vireo!");
 }
 
 TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
     LoaderBench bench;
-    const RomLoadResult result = loadRomFile(bench.bus(), (examplesDirectory() / "echo.ROM").string());
+    const RomLoadResult result =
+        loadRomFile(bench.bus(), (examplesDirectory() / "echo.ROM").string());
     ASSERT_TRUE(result.opened);
     EXPECT_FALSE(result.corrupt.has_value());
     const MemoryBus& bus = bench.bus();
+    // clang-format off
     expectWords(bus, {
                          {0xFFFF, 0x0400},                    // start address
                          {0xFFFC, 0x0411},                    // interrupt 2 vector
@@ -78,6 +83,7 @@ TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
                          {0x0413, 0x0094}, {0x0414, 0x0000},  // SNDA channel 0
                          {0x0415, 0x005E},                    // RTI
                      });
+    // clang-format on
     EXPECT_EQ(textAt(bus, 0x0420), "Echo: type something");
 }
 

@@ -20,8 +20,8 @@ struct TempDir {
     std::filesystem::path path;
     TempDir() {
         static std::atomic<int> counter{0};
-        const std::string name = "vireo-filetools-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++);
+        const std::string name =
+            "vireo-filetools-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         path = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);

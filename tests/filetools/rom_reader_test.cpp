@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <sstream>
 #include <string>
 
@@ -49,7 +48,9 @@ TEST(RomLine, FieldsReadAsHexadecimalNumbers) {
         {"X0100=0000", RomLineKind::Corrupt, 0, 0},
         {"N0100=0000", RomLineKind::Corrupt, 0, 0},
         {"-0100=0000", RomLineKind::Corrupt, 0, 0},
-        {"\xCD" "0100=0000", RomLineKind::Corrupt, 0, 0},
+        {"\xCD"
+         "0100=0000",
+         RomLineKind::Corrupt, 0, 0},
         {" M0100=0000", RomLineKind::Corrupt, 0, 0},
         {"\r", RomLineKind::Corrupt, 0, 0},
         {"M", RomLineKind::Corrupt, 0, 0},
@@ -75,7 +76,8 @@ TEST(RomLine, FieldsReadAsHexadecimalNumbers) {
 
 TEST(RomFile, DataLinesStoreProtectedPresentWordsAndLeaveTheRestAlone) {
     TempDir dir;
-    const std::string path = dir.write("PROG.ROM", "M0100=00a5\n\nm2000 A5\nM12 4=0001\nMffff=0200\n");
+    const std::string path =
+        dir.write("PROG.ROM", "M0100=00a5\n\nm2000 A5\nM12 4=0001\nMffff=0200\n");
     LoaderBench bench;
     MemoryBus& bus = bench.bus();
     const RomLoadResult result = loadRomFile(bus, path);
@@ -85,8 +87,8 @@ TEST(RomFile, DataLinesStoreProtectedPresentWordsAndLeaveTheRestAlone) {
     struct Expected {
         Word address, value;
     };
-    for (const Expected& e : {Expected{0x0100, 0x00A5}, Expected{0x2000, 0x00A5}, Expected{0x0012, 0x0001},
-                              Expected{0xFFFF, 0x0200}}) {
+    for (const Expected& e : {Expected{0x0100, 0x00A5}, Expected{0x2000, 0x00A5},
+                              Expected{0x0012, 0x0001}, Expected{0xFFFF, 0x0200}}) {
         EXPECT_EQ(bus.memory[e.address], e.value) << e.address;
         EXPECT_TRUE(bus.present[e.address]) << e.address;
         EXPECT_TRUE(bus.writeProtect[e.address]) << e.address;
@@ -121,7 +123,8 @@ TEST(RomFile, CorruptLineIsNumberedFromZeroCountingEmptyLines) {
     const Case cases[] = {
         {"X0100=0000\nM0000=0001\n", 0, "X0100=0000"},
         {"\n\nM0000=0001\nM0001=0002\nM0002=0003\nbad line\nM0003=0004\n", 5, "bad line"},
-        {"\r\n\r\nM0000=0001\r\nM0001=0002\r\nM0002=0003\r\nbad line\r\nM0003=0004\r\n", 5, "bad line"},
+        {"\r\n\r\nM0000=0001\r\nM0001=0002\r\nM0002=0003\r\nbad line\r\nM0003=0004\r\n", 5,
+         "bad line"},
         {"M0000=0001\nM0001=0002\nM0002=0003\nM0", 3, "M0"},
     };
     for (const Case& c : cases) {

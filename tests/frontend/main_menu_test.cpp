@@ -49,7 +49,7 @@ TEST(MainMenu, FirstScreenTextAndColours) {
     EXPECT_EQ(h.attributeAt(1, 16), 15);  // " E" of Exit in the normal colour
     EXPECT_EQ(h.attributeAt(2, 16), 10);  // its hot letter x
     EXPECT_EQ(h.attributeAt(3, 16), 15);
-    EXPECT_EQ(h.attributeAt(0, 24), 8);   // the prompt
+    EXPECT_EQ(h.attributeAt(0, 24), 8);  // the prompt
 }
 
 TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
@@ -75,12 +75,12 @@ TEST(ExitScreen, TextsAndColours) {
     EXPECT_EQ(trimmed(h.row(5)), "");
     EXPECT_EQ(trimmed(h.row(6)), "Y or N.");
     EXPECT_EQ(h.attributeAt(0, 3), 15);
-    EXPECT_EQ(h.attributeAt(8, 3), 14);   // "sure"
+    EXPECT_EQ(h.attributeAt(8, 3), 14);  // "sure"
     EXPECT_EQ(h.attributeAt(12, 3), 15);
     EXPECT_EQ(h.attributeAt(0, 4), 12);
-    EXPECT_EQ(h.attributeAt(0, 6), 10);   // Y
+    EXPECT_EQ(h.attributeAt(0, 6), 10);  // Y
     EXPECT_EQ(h.attributeAt(1, 6), 15);
-    EXPECT_EQ(h.attributeAt(5, 6), 12);   // N
+    EXPECT_EQ(h.attributeAt(5, 6), 12);  // N
     EXPECT_EQ(h.attributeAt(6, 6), 15);
 }
 

@@ -1,9 +1,10 @@
+#include "frontend/run_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <initializer_list>
 
-#include "frontend/run_loop.h"
 #include "support/headless_emulator.h"
 #include "terminal/terminal.h"
 
@@ -39,7 +40,8 @@ struct RunFixture : HeadlessEmulator {
         return true;
     }
     void idle(int iterations) {  // key releases: each is one poll that changes nothing
-        for (int i = 0; i < iterations; ++i) input.script.push_back(KeyEvent{false, 'Q', 'q', false});
+        for (int i = 0; i < iterations; ++i)
+            input.script.push_back(KeyEvent{false, 'Q', 'q', false});
     }
     const ConsoleScreen& lastWaitScreen() { return input.screensAtKeyWaits.back(); }
 };
@@ -96,10 +98,21 @@ TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
 }
 
 TEST(RunLoop, OpenBusAndWaitLineStops) {
-    struct Case { InvalidOpBehavior behaviour; std::initializer_list<Word> program; const char* row22; const char* row23; };
+    struct Case {
+        InvalidOpBehavior behaviour;
+        std::initializer_list<Word> program;
+        const char* row22;
+        const char* row23;
+    };
     const Case cases[] = {
-        {InvalidOpBehavior::Halt, {JMP, 0x2000}, "No data or open bus at address $2000 [08192]", "System halted."},
-        {InvalidOpBehavior::Ignore, {JMP, 0x2000}, "No data or open bus at address $2001 [08193]", ""},
+        {InvalidOpBehavior::Halt,
+         {JMP, 0x2000},
+         "No data or open bus at address $2000 [08192]",
+         "System halted."},
+        {InvalidOpBehavior::Ignore,
+         {JMP, 0x2000},
+         "No data or open bus at address $2001 [08193]",
+         ""},
     };
     for (const Case& c : cases) {
         RunFixture f;

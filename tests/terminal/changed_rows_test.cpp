@@ -11,17 +11,16 @@ namespace {
 // leaves the console exactly as rewriting all 24 rows would.
 TEST(TerminalChangedRows, DrawingChangedRowsEqualsDrawingAllRows) {
     std::mt19937 random(12345);
-    const std::uint8_t interesting[] = {7,  8,  9,  10, 11, 12, 13, 127, 0xFE, 0xFF,
-                                        'a', 'b', ' ', 5, 200, 0x1241 & 0xFF};
+    const std::uint8_t interesting[] = {7,    8,    9,   10,  11,  12, 13,  127,
+                                        0xFE, 0xFF, 'a', 'b', ' ', 5,  200, 0x1241 & 0xFF};
     TerminalBench bench;
     bench.settings.tabWidth = 13;
     bench.settings.tabHeight = 3;
     for (int draw = 0; draw < 3000; ++draw) {
         const int bytes = static_cast<int>(random() % 4);
         for (int i = 0; i < bytes; ++i) {
-            std::uint8_t byte = random() % 3 == 0
-                                    ? interesting[random() % std::size(interesting)]
-                                    : static_cast<std::uint8_t>('A' + random() % 26);
+            std::uint8_t byte = random() % 3 == 0 ? interesting[random() % std::size(interesting)]
+                                                  : static_cast<std::uint8_t>('A' + random() % 26);
             bench.put(byte);
         }
         TerminalDevice reference = bench.terminal;

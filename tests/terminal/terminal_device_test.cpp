@@ -63,9 +63,9 @@ TEST(TerminalGlyphs, StoredCharacterFollowsTheLowByte) {
         std::uint8_t stored;
     };
     const Case cases[] = {
-        {5, '.'},      {0x1241, 'A'}, {0, '.'},     {6, '.'},     {14, '.'},
-        {27, '.'},     {31, '.'},     {32, ' '},    {'~', '~'},   {128, 128},
-        {0xB0, 0xB0},  {249, 249},    {0xFF41, 'A'}, {0x0105, '.'},
+        {5, '.'},     {0x1241, 'A'}, {0, '.'},      {6, '.'},      {14, '.'},
+        {27, '.'},    {31, '.'},     {32, ' '},     {'~', '~'},    {128, 128},
+        {0xB0, 0xB0}, {249, 249},    {0xFF41, 'A'}, {0x0105, '.'},
     };
     for (const Case& c : cases) {
         TerminalBench bench;
@@ -147,7 +147,8 @@ TEST(TerminalControlCodes, LineFeedOnTheBottomRowScrollsOneRow) {
     bench.terminal.redrawCounter = 0;
     bench.moveTo(23, 12);
     bench.put(kTerminalLineFeed);
-    for (int row = 0; row < 23; ++row) EXPECT_EQ(bench.row(row), filledRow(static_cast<char>('b' + row))) << row;
+    for (int row = 0; row < 23; ++row)
+        EXPECT_EQ(bench.row(row), filledRow(static_cast<char>('b' + row))) << row;
     EXPECT_EQ(bench.row(23), filledRow(' '));
     EXPECT_EQ(bench.terminal.cursorRow, 23);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);
@@ -178,7 +179,8 @@ TEST(TerminalControlCodes, ClearAndFormFeedBlankEveryCellAndAskForAFullRedraw) {
         bench.terminal.needsRedraw = false;
         bench.terminal.redrawCounter = 0;
         bench.put(byte);
-        for (int row = 0; row < TerminalRows; ++row) EXPECT_EQ(bench.row(row), filledRow(' ')) << row;
+        for (int row = 0; row < TerminalRows; ++row)
+            EXPECT_EQ(bench.row(row), filledRow(' ')) << row;
         EXPECT_TRUE(bench.terminal.needsRedraw);
         EXPECT_EQ(bench.terminal.redrawCounter, bench.terminal.fullRedrawThreshold);
     }
@@ -231,8 +233,9 @@ TEST(TerminalScroll, OverflowOfSeveralRowsMovesOnlyTheLowerRows) {
     for (int overflow = 1; overflow < TerminalRows; ++overflow) {
         TerminalBench bench;
         bench.fillRowsWithLetters();
-        std::vector<std::string> before;
-        for (int row = 0; row < TerminalRows; ++row) before.push_back(bench.row(row));
+        std::vector<std::string> before(TerminalRows);
+        for (int row = 0; row < TerminalRows; ++row)
+            before[static_cast<std::size_t>(row)] = bench.row(row);
         bench.settings.tabHeight = overflow;
         bench.moveTo(23, 6);
         bench.put(kTerminalVerticalTab);
@@ -265,7 +268,8 @@ TEST(TerminalScroll, OverflowOfAWholeScreenOrMoreBlanksEveryRow) {
         bench.settings.tabHeight = overflow;
         bench.moveTo(23, 0);
         bench.put(kTerminalVerticalTab);
-        for (int row = 0; row < TerminalRows; ++row) EXPECT_EQ(bench.row(row), filledRow(' ')) << overflow;
+        for (int row = 0; row < TerminalRows; ++row)
+            EXPECT_EQ(bench.row(row), filledRow(' ')) << overflow;
         EXPECT_EQ(bench.terminal.cursorRow, 23);
     }
 }

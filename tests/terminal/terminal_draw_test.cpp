@@ -43,7 +43,8 @@ TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
     TerminalBench bench;
     moveCursor(bench.console, 0, 0);
     drawRows(bench.terminal, bench.console, 0, 2);
-    EXPECT_EQ(consoleRowText(bench.console.screen, 0), "Dusk Terminal v0.07w" + std::string(60, ' '));
+    EXPECT_EQ(consoleRowText(bench.console.screen, 0),
+              "Dusk Terminal v0.07w" + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1), withCursor(std::string(80, ' '), 0));
 }
 
@@ -52,7 +53,8 @@ TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
     bench.putText("Hi");
     bench.moveTo(23, 5);
     drawTerminalView(bench.terminal, bench.console, false);
-    EXPECT_EQ(consoleRowText(bench.console.screen, 0), "Dusk Terminal v0.07w" + std::string(60, ' '));
+    EXPECT_EQ(consoleRowText(bench.console.screen, 0),
+              "Dusk Terminal v0.07w" + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1).substr(0, 3), "Hi ");
     EXPECT_EQ(consoleRowText(bench.console.screen, 23), withCursor(std::string(80, ' '), 5));
     EXPECT_EQ(cellAt(bench.console.screen, 0, 1).attribute, 10);

@@ -23,7 +23,8 @@ struct TerminalBench : testing::HeadlessConsole {
     }
     // Marks every row with its own letter ("a" for row 0, "b" for row 1, ...).
     void fillRowsWithLetters() {
-        for (int row = 0; row < TerminalRows; ++row) terminal.cells[row].fill(static_cast<std::uint8_t>('a' + row));
+        for (int row = 0; row < TerminalRows; ++row)
+            terminal.cells[row].fill(static_cast<std::uint8_t>('a' + row));
     }
     std::string row(int r) const {
         return std::string(terminal.cells[r].begin(), terminal.cells[r].end());
