@@ -27,8 +27,9 @@ void setAttribute(Console& console, std::uint8_t attribute) {
     console.screen.attribute = attribute;
 }
 
-void setColor(Console& console, int foreground) {
-    setAttribute(console, static_cast<std::uint8_t>(backgroundOf(console) * 16 + foreground));
+void setColor(Console& console, Colour foreground) {
+    setAttribute(console, static_cast<std::uint8_t>(backgroundOf(console) * 16 +
+                                                    static_cast<int>(foreground)));
 }
 
 void restoreColor(Console& console) { setAttribute(console, normalAttribute(console)); }
@@ -55,11 +56,11 @@ void clearScreen(Console& console) {
 }
 
 void printBanner(Console& console, int variant) {
-    setColor(console, 10);
+    setColor(console, Colour::LightGreen);
     writeText(console, "K");
-    setColor(console, 11);
+    setColor(console, Colour::LightAqua);
     writeText(console, "y");
-    setColor(console, 12);
+    setColor(console, Colour::LightRed);
     writeText(console, "t");
     restoreColor(console);
     switch (variant) {
@@ -69,7 +70,7 @@ void printBanner(Console& console, int variant) {
             writeText(console, "\n\n");
             break;
         case 2:
-            setColor(console, 14);
+            setColor(console, Colour::LightYellow);
             writeText(console, " Quillmark");
             restoreColor(console);
             break;
@@ -94,14 +95,14 @@ void printPageCounter(Console& console, int page, int pages) {
 
 void printStateLabel(Console& console, bool on, bool inverted) {
     bool good = on != inverted;
-    setColor(console, good ? 10 : 12);
+    setColor(console, good ? Colour::LightGreen : Colour::LightRed);
     writeText(console, on ? "ENABLED" : "DISABLED");
     restoreColor(console);
     writeText(console, "]\n");
 }
 
 void printNumberLabel(Console& console, int n) {
-    setColor(console, 10);
+    setColor(console, Colour::LightGreen);
     std::string digits = std::to_string(n);
     if (n <= 9) writeText(console, " " + digits + ". ");
     else if (n <= 98) writeText(console, digits + ". ");
@@ -110,7 +111,7 @@ void printNumberLabel(Console& console, int n) {
 }
 
 void printHotLetter(Console& console, char letter, bool withDot) {
-    setColor(console, 10);
+    setColor(console, Colour::LightGreen);
     writeText(console, std::string{' ', letter});
     if (withDot) writeText(console, ". ");
     restoreColor(console);

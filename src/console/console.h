@@ -64,8 +64,28 @@ void presentNow(Console& console);
 void presentIfDue(Console& console);
 
 // --- Colour and text ---
+// The sixteen console colours, in the console's order (1 blue, 2 green, 4 red; 8 bright).
+enum class Colour : std::uint8_t {
+    Black,
+    Blue,
+    Green,
+    Aqua,
+    Red,
+    Purple,
+    Yellow,
+    White,
+    Gray,
+    LightBlue,
+    LightGreen,
+    LightAqua,
+    LightRed,
+    LightPurple,
+    LightYellow,
+    BrightWhite
+};
 std::uint8_t normalAttribute(const Console& console);
-void setColor(Console& console, int foreground);
+// The colour on the current background.
+void setColor(Console& console, Colour foreground);
 void restoreColor(Console& console);
 void setAttribute(Console& console, std::uint8_t attribute);
 void moveCursor(Console& console, int x, int y);

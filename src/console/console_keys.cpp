@@ -75,7 +75,7 @@ KeyEvent nextKeystroke(Console& console) {
 }  // namespace
 
 std::uint8_t waitForKey(Console& console) {
-    setColor(console, 8);
+    setColor(console, Colour::Gray);
     moveCursor(console, 0, 24);
     writeText(console, "Waiting for user...");
     restoreColor(console);

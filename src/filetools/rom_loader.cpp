@@ -140,7 +140,7 @@ void printRomLoaderPrompt(Console& console) {
     printBanner(console, 3);
     writeText(console, "Load ROM Tool\n");
     writeText(console, "File name to load? Press return to exit.\n");
-    setColor(console, 12);
+    setColor(console, Colour::LightRed);
     writeText(console, "Do not include the file extension!\n");
     restoreColor(console);
 }

@@ -89,19 +89,19 @@ void drawMainMenu(Emulator& emulator) {
     clearScreen(console);
     printBanner(console, 3);
     if (!emulator.front.fileLoaded) {
-        setColor(console, 12);
+        setColor(console, Colour::LightRed);
         writeText(console, "No file is currently loaded!\n");
     }
-    setColor(console, 11);
+    setColor(console, Colour::LightAqua);
     writeText(console, "Select a function to continue.\n\n");
     restoreColor(console);
     printEntries(console, kEntriesBeforeDisk, std::size(kEntriesBeforeDisk));
-    setColor(console, 7);
+    setColor(console, Colour::White);
     writeText(console, " Insert disk\t\t\tInsert a disk image into an emulated drive\n");
     restoreColor(console);
     printEntries(console, kEntriesAfterDisk, std::size(kEntriesAfterDisk));
     writeText(console, " E");
-    setColor(console, 10);
+    setColor(console, Colour::LightGreen);
     writeText(console, "x");
     restoreColor(console);
     writeText(console, "it\t\t\t  \tExit the program safely");

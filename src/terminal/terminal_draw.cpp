@@ -8,7 +8,7 @@ namespace vireo {
 
 namespace {
 
-inline constexpr int kTerminalViewColour = 10;
+inline constexpr Colour kTerminalViewColour = Colour::LightGreen;
 
 std::string_view rowText(const TerminalRow& row) {
     return {reinterpret_cast<const char*>(row.data()), row.size()};
