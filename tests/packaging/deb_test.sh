@@ -19,15 +19,21 @@ if ! (cd "$build_dir" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; t
     exit 1
 fi
 debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made ${debs[*]}"; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made ${debs[*]}"
+    exit 1
+fi
 deb=${debs[0]}
 
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 [ "$package" = vireo ] || fail "Package: $package"
-dpkg --compare-versions "$version" eq "$version" 2>"$work/version.err" && [ ! -s "$work/version.err" ] ||
+# dpkg warns about a version of bad syntax.
+if ! dpkg --compare-versions "$version" eq "$version" 2>"$work/version.err" ||
+    [ -s "$work/version.err" ]; then
     fail "Version: $version is no valid Debian version: $(cat "$work/version.err")"
+fi
 # Only the C++ runtime: libc6, libgcc-s1, libstdc++6, each with or without a version.
 for dependency in ${depends//,/ }; do
     case $dependency in

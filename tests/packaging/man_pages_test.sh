@@ -12,8 +12,7 @@ fi
 failed=0
 for page in "$source_dir"/man/*.1; do
     for device in utf8 ps; do
-        warnings=$(groff -ww -z -man -T"$device" "$page" 2>&1)
-        if [ $? -ne 0 ] || [ -n "$warnings" ]; then
+        if ! warnings=$(groff -ww -z -man -T"$device" "$page" 2>&1) || [ -n "$warnings" ]; then
             echo "FAIL ${page##*/} (groff -T$device):"
             echo "$warnings"
             failed=1
@@ -29,5 +28,5 @@ for option in $options; do
         failed=1
     fi
 done
-[ $failed -eq 0 ] && echo "man pages: groff finds nothing; vireo.1 has" $options
+[ $failed -eq 0 ] && echo "man pages: groff finds nothing; vireo.1 has" "${options//$'\n'/ }"
 exit $failed

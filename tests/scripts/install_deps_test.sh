@@ -90,7 +90,7 @@ ${want_calls:-(none)}")
         echo "FAIL $name"
         printf '  %s\n' "${problems[@]}"
         echo "  output:"
-        sed 's/^/    /' <<<"$output"
+        printf '    %s\n' "${output//$'\n'/$'\n'    }"
     fi
 }
 
@@ -140,7 +140,7 @@ $install clang" \
     FAKE_INSTALLED="$(all_but clang)" FAKE_APT_FAIL=yes
 
 if command -v script >/dev/null 2>&1; then
-    RUN_AS=tty check missing-as-user-at-a-terminal 0 \
+    RUN_AS="tty" check missing-as-user-at-a-terminal 0 \
         "install-deps: sudo asks for your password to install cmake" \
         "sudo -n true
 sudo env $update
