@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Checks the format, builds the emulator twice (Release, and with AddressSanitizer +
-# UndefinedBehaviorSanitizer) with warnings as errors, runs the whole test suite in both
-# builds and clang-tidy over the sources, then runs the fuzzers for a while.
+# Installs the missing packages, checks the format, builds the emulator twice (Release, and
+# with AddressSanitizer + UndefinedBehaviorSanitizer) with warnings as errors, runs the whole
+# test suite in both builds and clang-tidy over the sources, then runs the fuzzers for a
+# while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 phase() { printf '\n=== %s\n' "$*"; }
 
+# Configures, builds and tests one build folder: build_and_test NAME FOLDER CMAKE-OPTIONS...
+build_and_test() {
+    local name=$1 folder=$2
+    shift 2
+    phase "$name build: configuring $folder/"
+    cmake -S . -B "$folder" -G Ninja -DVIREO_WERROR=ON "$@"
+    phase "$name build: building"
+    cmake --build "$folder" -j "$jobs"
+    phase "$name build: running the tests"
+    ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs"
+}
+
+phase "Installing the missing packages"
+scripts/install-deps.sh
+
 phase "Checking the format"
-if ! command -v clang-format >/dev/null 2>&1; then
-    echo "test-all: clang-format is missing (apt-get install clang-format)" >&2
-    exit 1
-fi
 find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 
-phase "Release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIREO_WERROR=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+build_and_test Release build -DCMAKE_BUILD_TYPE=Release
 
 if command -v run-clang-tidy >/dev/null 2>&1; then
     phase "clang-tidy"
@@ -28,10 +37,7 @@ else
     phase "clang-tidy is not installed: skipped"
 fi
 
-phase "Sanitizer build and tests"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIREO_SANITIZE=ON -DVIREO_WERROR=ON
-cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+build_and_test Sanitizer build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIREO_SANITIZE=ON
 
-phase "Fuzzers"
+phase "Fuzzers: building and running each for ${FUZZ_SECONDS:-30} s"
 scripts/run-fuzzers.sh

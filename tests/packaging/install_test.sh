@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix with `cmake --install` and checks what lands
+# there: the programs (which run from there), the man pages, the README and the examples.
+# Usage: install_test.sh SOURCE-DIR BUILD-DIR
+set -uo pipefail
+source_dir=$1
+build_dir=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failed=0
+fail() { echo "FAIL $*"; failed=1; }
+
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
+    cat "$prefix/install.log"
+    exit 1
+fi
+
+programs=(vireo)
+[ -x "$build_dir/vireo-asm" ] && programs+=(vireo-asm)
+for program in "${programs[@]}"; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+    [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is not installed"
+done
+[ -f "$prefix/share/doc/vireo/README.md" ] || fail "share/doc/vireo/README.md is not installed"
+
+# The example programs: the .ROM files the build made from the sources where it made any,
+# otherwise those of the source tree; and the sources.
+examples=$prefix/share/vireo/examples
+expected=()
+if compgen -G "$build_dir/examples/*.ROM" >/dev/null; then
+    for rom in "$build_dir"/examples/*.ROM; do expected+=("$rom"); done
+else
+    for rom in "$source_dir"/examples/*.ROM; do expected+=("$rom"); done
+fi
+for source in "$source_dir"/examples/*.asm; do [ -e "$source" ] && expected+=("$source"); done
+[ ${#expected[@]} -gt 0 ] || fail "no example to install"
+for file in "${expected[@]}"; do
+    cmp -s "$file" "$examples/${file##*/}" || fail "share/vireo/examples/${file##*/} differs from $file"
+done
+installed_count=$(find "$examples" -type f | wc -l)
+[ "$installed_count" -eq ${#expected[@]} ] ||
+    fail "share/vireo/examples holds $installed_count files, expected ${#expected[@]}"
+
+# The installed program runs from the prefix, away from the build folder.
+version=$(cd / && "$prefix/bin/vireo" --version)
+[ "$version" = "$("$build_dir/vireo" --version)" ] || fail "installed vireo --version says \"$version\""
+
+[ $failed -eq 0 ] && echo "cmake --install: ${programs[*]}, man pages, README and ${#expected[@]} example files"
+exit $failed
