@@ -30,18 +30,23 @@ constexpr std::string_view kIntroduction[] = {
     "following; where this summary and the LICENSE file differ, the file holds.\n\n",
 };
 
-// Each condition follows a light-green " *".
-constexpr std::string_view kConditions[] = {
-    " You may use the emulator for any purpose, private or commercial, free of\n"
-    "   charge and without asking anyone for permission.\n\n",
-    " You may copy it and share it, as source or as a built program, as often as\n"
-    "   you like.\n\n",
-    " You may change it and publish your changes under terms of your choice; the\n"
-    "   parts that came from this project keep their notice.\n\n",
-    " Every copy, and every substantial portion of one, must carry the copyright\n"
-    "   notice and the license text.\n\n",
-    " The emulator comes without warranty of any kind, and its developers are not\n"
-    "   liable for any loss or damage that comes from using it.\n",
+// Each condition: its first line after a light-green " *", then its continuation.
+struct Condition {
+    std::string_view firstLine;
+    std::string_view continuation;
+};
+
+constexpr Condition kConditions[] = {
+    {" You may use the emulator for any purpose, private or commercial, free of\n",
+     "   charge and without asking anyone for permission.\n\n"},
+    {" You may copy it and share it, as source or as a built program, as often as\n",
+     "   you like.\n\n"},
+    {" You may change it and publish your changes under terms of your choice; the\n",
+     "   parts that came from this project keep their notice.\n\n"},
+    {" Every copy, and every substantial portion of one, must carry the copyright\n",
+     "   notice and the license text.\n\n"},
+    {" The emulator comes without warranty of any kind, and its developers are not\n",
+     "   liable for any loss or damage that comes from using it.\n"},
 };
 
 }  // namespace
@@ -57,11 +62,12 @@ void drawLegalPage(Console& console, const Settings&) {
 void drawLegalContinuation(Console& console) {
     printPageTitle(console, "Legal information continued:\n\n");
     writeLines(console, kIntroduction);
-    for (std::string_view condition : kConditions) {
+    for (const Condition& condition : kConditions) {
         setColor(console, Colour::LightGreen);
         writeText(console, " *");
         restoreColor(console);
-        writeText(console, condition);
+        writeText(console, condition.firstLine);
+        writeText(console, condition.continuation);
     }
 }
 

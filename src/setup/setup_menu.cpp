@@ -119,6 +119,7 @@ void drawSetupScreen(Console& console, const Settings& settings) {
 }
 
 void runSetupMenu(Console& console, Settings& settings, MemoryBus& bus, bool& fileLoaded) {
+    // Drawn anew after every key and dialog, in the colours then in force.
     for (;;) {
         drawSetupScreen(console, settings);
         const std::uint8_t key = waitForKey(console);

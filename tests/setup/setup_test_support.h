@@ -33,6 +33,13 @@ inline const ConsoleScreen& lastScreen(const HeadlessEmulator& h) {
     return h.input.screensAtKeyWaits.back();
 }
 
+// A Setup entry row: the label and its text, then the value from column 64.
+inline std::string entry(const std::string& text, const std::string& value) {
+    return text + std::string(64 - text.size(), ' ') + value;
+}
+
+inline constexpr int kValueColumn = 65;  // the first character after "["
+
 // Rows `first`.. of a screen, trimmed, for comparison with a list of expected rows.
 inline std::vector<std::string> rowsOf(const ConsoleScreen& screen, int first, int count) {
     std::vector<std::string> rows;
