@@ -2,7 +2,7 @@
 
 #include "filetools/filetools.h"
 #include "frontend/run_loop.h"
-#include "setup/exit_screen.h"
+#include "setup/setup.h"
 
 namespace vireo {
 
@@ -41,8 +41,10 @@ MenuSelection selectionForKey(std::uint8_t key) {
         case 'b': return MenuSelection::BinLoader;
         case 'l': return MenuSelection::ModernRomLoader;
         case 'i': return MenuSelection::InsertDisk;
+        case 's': return MenuSelection::Setup;
+        case 'a': return MenuSelection::About;
         case 'x': return MenuSelection::Exit;
-        // Monitor, dump, export, setup and about have no screens yet: the menu redraws.
+        // Monitor, dump and export have no screens yet: the menu redraws.
         default: return MenuSelection::Menu;
     }
 }
@@ -71,6 +73,10 @@ void runSelectedTool(Emulator& emulator) {
         case MenuSelection::CommandLineLoad: runCommandLineLoadTool(emulator); return;
         case MenuSelection::BinLoader: runLoaderStub(console, "Binary file loader\n"); break;
         case MenuSelection::ModernRomLoader: runLoaderStub(console, "MROM Loader tool\n"); break;
+        case MenuSelection::Setup:
+            runSetupMenu(console, emulator.settings, emulator.machine.bus, front.fileLoaded);
+            break;
+        case MenuSelection::About: showAboutPages(console, emulator.settings); break;
         case MenuSelection::Exit:
             if (confirmExit(console)) {
                 front.programAlive = false;

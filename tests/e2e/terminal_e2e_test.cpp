@@ -184,6 +184,26 @@ TEST(EndToEnd, MainMenuThenConfirmedExitRestoresTerminal) {
     EXPECT_FALSE(pane.showsText("Waiting for user...")) << "the normal screen is back";
 }
 
+// Setup in a real terminal: "s" opens it, "8" switches invalid operations from HALT to
+// IGNORE on the screen, and "r" goes back to the main menu.
+TEST(EndToEnd, SetupTogglesAnEntryAndReturns) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary()));
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.sendKeys("s");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Return to main menu"); }))
+        << pane.screenText();
+    const std::string entry = " 8. Toggle invalid operation behavior" + std::string(27, ' ');
+    EXPECT_EQ(pane.screen()[10], entry + "[HALT]");
+    pane.sendKeys("8");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("[IGNORE]"); })) << pane.screenText();
+    EXPECT_EQ(pane.screen()[10], entry + "[IGNORE]");
+    pane.sendKeys("r");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    leaveThroughExit(pane);
+}
+
 class SignalEndToEnd : public ::testing::TestWithParam<int> {};
 
 // Killed at the main menu, the program puts the terminal back and dies of the same signal.
