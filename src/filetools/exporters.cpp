@@ -98,6 +98,7 @@ void runListingExport(Console& console, const MemoryBus& bus) {
     writeToFile(file, listingHeader(request->begin, request->end));
     writeText(console, "Finished writing header. Decoding and writing.\n");
     writeText(console, "This might take a moment, please wait...\n");
+    presentNow(console);  // the message stays up while the lines are written
     // Each line goes to disk as it is made. 32 bits: a two-word instruction at the end
     // address (even at $FFFF, whose operand is the word at $0000) ends the walk.
     for (std::uint32_t address = request->begin; address <= request->end && file.error == 0;) {
