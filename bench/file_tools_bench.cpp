@@ -39,7 +39,7 @@ struct ExportScene {
 
     // The first address, the last, the name, and the key after "Done.".
     std::string typeWholeRange(const std::string& name) {
-        const std::string path = (dir / name).string();
+        std::string path = (dir / name).string();
         for (const std::string& entry : {std::string("0"), std::string("$ffff"), path}) {
             for (char c : entry) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
             input.script.push_back(specialKey(VkEnter));

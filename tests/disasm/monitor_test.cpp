@@ -114,6 +114,12 @@ const std::string kRow0 =
 const std::string kRow8 =
     "$0008 [00008] :: 0000 0000 0000 0000 0000 0000 0000 0000 :: ........"
     " ........";
+const std::string kAbsentRow =
+    "$2000 [08192] :: a5a5 a5a5 a5a5 a5a5 a5a5 a5a5 a5a5 a5a5 :: " + std::string(8, '\xA5') + " " +
+    std::string(8, '\xA5');
+const std::string kTopRow =
+    std::string("$fff8 [65528] :: a5a5 a5a5 0000 0000 0000 41ff 0100 0001 ") +
+    ":: \xA5\xA5\xA5\xA5.... ..A\xFF....";
 const std::string kAt0 = "$0000 [00000] :: $4142 [16706]";
 
 // clang-format off
@@ -162,14 +168,12 @@ const MonitorCase kMonitorCases[] = {
     {"ListCountEmpty", {"L0000", ""},
      {"-", "", "Syntax error: Too few characters", kAt0, "-"}},
     {"ListShowsRawAbsentWords", {"L$2000", "1"},
-     {"-1", "$2000 [08192] :: a5a5 a5a5 a5a5 a5a5 a5a5 a5a5 a5a5 a5a5 :: \xA5\xA5\xA5\xA5\xA5"
-      "\xA5\xA5\xA5 \xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5", "", kAt0, "-"}},
+     {"-1", kAbsentRow, "", kAt0, "-"}},
     {"ListPastTopContinuesAtZero", {"L$fffc", "1"},
      {"-1", "$fffc [65532] :: 0000 41ff 0100 0001 4142 0001 0200 0043 :: ..A\xFF.... AB.....C",
       "", kAt0, "-"}},
     {"ListRowsPastTopContinueAtZero", {"L$fff8", "2"},
-     {"-2", "$fff8 [65528] :: a5a5 a5a5 0000 0000 0000 41ff 0100 0001 :: \xA5\xA5\xA5\xA5...."
-      " ..A\xFF....", kRow0, "", kAt0, "-"}},
+     {"-2", kTopRow, kRow0, "", kAt0, "-"}},
     {"DisassembleThreeInstructions", {"D0000", "3"},
      {"-D0000", "Number of instructions?", "-3", "$0000 :: $4142\t\tInvalid opcode [HI]",
       "$0001 :: $0001 $0200\tLDA\t$0200", "$0003 :: $0043\t\tJIA *", kAt0, "-"}},
