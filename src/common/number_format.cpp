@@ -31,6 +31,21 @@ int formatHexDec(char* out, std::uint16_t value) {
     return 13;
 }
 
+void appendHex4(std::string& out, std::uint16_t value) {
+    char buffer[4];
+    out.append(buffer, static_cast<std::size_t>(formatHex4(buffer, value)));
+}
+
+void appendDec5(std::string& out, std::uint16_t value) {
+    char buffer[5];
+    out.append(buffer, static_cast<std::size_t>(formatDec5(buffer, value)));
+}
+
+void appendHexDec(std::string& out, std::uint16_t value) {
+    char buffer[13];
+    out.append(buffer, static_cast<std::size_t>(formatHexDec(buffer, value)));
+}
+
 std::string toHex4(int value) {
     char buffer[16];
     int length = std::snprintf(buffer, sizeof buffer, "%04x", static_cast<unsigned>(value));

@@ -18,5 +18,14 @@ std::string hexDec(std::uint16_t value);
 int formatHex4(char* out, std::uint16_t value);
 int formatDec5(char* out, std::uint16_t value);
 int formatHexDec(char* out, std::uint16_t value);
+// The same texts appended to a string.
+void appendHex4(std::string& out, std::uint16_t value);
+void appendDec5(std::string& out, std::uint16_t value);
+void appendHexDec(std::string& out, std::uint16_t value);
+
+// The low 16 bits of a typed number: where a 16-bit quantity is meant, only they count.
+inline std::uint16_t low16(int value) {
+    return static_cast<std::uint16_t>(static_cast<unsigned>(value) & 0xFFFFu);
+}
 
 }  // namespace vireo

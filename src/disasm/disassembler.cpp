@@ -8,11 +8,6 @@ namespace {
 
 char byteGlyph(unsigned byte) { return static_cast<char>(byte < 32 ? '.' : byte); }
 
-void appendHex4(std::string& out, Word value) {
-    char digits[4];
-    out.append(digits, static_cast<std::size_t>(formatHex4(digits, value)));
-}
-
 }  // namespace
 
 void appendAsciiPair(std::string& out, Word word) {
@@ -32,8 +27,7 @@ ListingLine formatListingLine(const MemoryBus& bus, Word address) {
     const DecodedInstruction decoded = decodeInstruction(opcode);
     ListingLine line;
     std::string& text = line.text;
-    char number[13];
-    text.append(number, static_cast<std::size_t>(formatHexDec(number, address)));
+    appendHexDec(text, address);
     text += " $";
     appendHex4(text, opcode);
     text += ' ';

@@ -1,5 +1,6 @@
 #include "frontend/main_menu.h"
 
+#include "disasm/monitor.h"
 #include "filetools/filetools.h"
 #include "frontend/run_loop.h"
 #include "setup/setup.h"
@@ -37,6 +38,9 @@ void printEntries(Console& console, const MenuEntry* entries, std::size_t count)
 MenuSelection selectionForKey(std::uint8_t key) {
     switch (key) {
         case 'r': return MenuSelection::Run;
+        case 'm': return MenuSelection::Monitor;
+        case 'd': return MenuSelection::DumpTools;
+        case 'e': return MenuSelection::ExportTools;
         case 'c': return MenuSelection::RomLoader;
         case 'b': return MenuSelection::BinLoader;
         case 'l': return MenuSelection::ModernRomLoader;
@@ -44,7 +48,6 @@ MenuSelection selectionForKey(std::uint8_t key) {
         case 's': return MenuSelection::Setup;
         case 'a': return MenuSelection::About;
         case 'x': return MenuSelection::Exit;
-        // Monitor, dump and export have no screens yet: the menu redraws.
         default: return MenuSelection::Menu;
     }
 }
@@ -67,6 +70,11 @@ void runSelectedTool(Emulator& emulator) {
     switch (front.menuSelection) {
         case MenuSelection::Menu: runMainMenu(emulator); return;
         case MenuSelection::Run: runProgram(emulator); break;
+        case MenuSelection::Monitor:
+            runMonitor(console, emulator.machine.bus, emulator.settings);
+            break;
+        case MenuSelection::DumpTools: runDumpTools(console, emulator.machine); break;
+        case MenuSelection::ExportTools: runExportTools(console, emulator.machine.bus); break;
         case MenuSelection::RomLoader:
             if (runRomLoaderTool(console, emulator.machine.bus)) front.fileLoaded = true;
             break;

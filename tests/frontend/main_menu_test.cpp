@@ -53,7 +53,7 @@ TEST(MainMenu, FirstScreenTextAndColours) {
 }
 
 TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
-    for (const char* keys : {"i", "R", "z", "X", "m", "iRz"}) {
+    for (const char* keys : {"i", "R", "z", "X", "M", "iRz"}) {
         HeadlessEmulator h;
         h.type(keys);
         EXPECT_EQ(runMainLoop(h.e()), 0);

@@ -1,0 +1,93 @@
+#include "filetools/output_file.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace vireo {
+
+namespace {
+
+// The failure's error number; EIO where the library left none.
+int lastError() { return errno != 0 ? errno : EIO; }
+
+bool putBytes(OutputFile& file, std::string_view bytes) {
+    if (bytes.empty()) return true;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) != bytes.size()) {
+        file.error = lastError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool createFile(OutputFile& file, std::string name, FileMode mode) {
+    file.name = std::move(name);
+    file.mode = mode;
+    file.error = 0;
+    errno = 0;
+    file.stream.reset(std::fopen(file.name.c_str(), "wb"));
+    file.created = file.stream != nullptr;
+    if (!file.created) file.error = lastError();
+    return file.created;
+}
+
+bool writeToFile(OutputFile& file, std::string_view text) {
+    if (file.error != 0 || !file.stream) return false;
+    if (file.mode == FileMode::Binary) return putBytes(file, text);
+    for (;;) {
+        const std::size_t lineEnd = text.find('\n');
+        if (lineEnd == std::string_view::npos) return putBytes(file, text);
+        if (!putBytes(file, text.substr(0, lineEnd)) || !putBytes(file, "\r\n")) return false;
+        text.remove_prefix(lineEnd + 1);
+    }
+}
+
+bool flushFile(OutputFile& file) {
+    if (file.error != 0 || !file.stream) return false;
+    errno = 0;
+    if (std::fflush(file.stream.get()) != 0) file.error = lastError();
+    return file.error == 0;
+}
+
+bool finishFile(OutputFile& file) {
+    if (file.stream && file.error == 0) {
+        errno = 0;
+        const bool flushed = std::fflush(file.stream.get()) == 0;
+        if (!flushed) file.error = lastError();
+        errno = 0;
+        if (std::fclose(file.stream.release()) != 0 && file.error == 0) file.error = lastError();
+    }
+    if (file.error != 0) discardFile(file);
+    return file.error == 0;
+}
+
+void discardFile(OutputFile& file) {
+    file.stream.reset();
+    if (file.created) std::remove(file.name.c_str());
+    file.created = false;
+}
+
+void reportFileFailure(Console& console, const OutputFile& file) {
+    writeText(console, "Could not write " + file.name + ": " +
+                           std::generic_category().message(file.error) + "\n");
+    waitForKey(console);
+}
+
+bool createOrReport(Console& console, OutputFile& file, std::string name, FileMode mode) {
+    if (createFile(file, std::move(name), mode)) return true;
+    reportFileFailure(console, file);
+    return false;
+}
+
+void finishAndReport(Console& console, OutputFile& file, std::string_view doneText) {
+    if (!finishFile(file)) {
+        reportFileFailure(console, file);
+        return;
+    }
+    writeText(console, doneText);
+    waitForKey(console);
+}
+
+}  // namespace vireo
