@@ -1,7 +1,8 @@
 // What the assembler writes: the ROM text, the listing and the error lines.
-#include <cstdio>
+#include <algorithm>
 
 #include "asm/assembler.h"
+#include "common/number_format.h"
 
 namespace vireo {
 namespace {
@@ -9,10 +10,10 @@ namespace {
 constexpr int kListingWordsPerRow = 3;
 constexpr std::size_t kListingWordsWidth = 14;  // "wwww wwww wwww"
 
+// Four lower-case hexadecimal digits of the value's low 16 bits.
 void appendHex4(std::string& out, std::int64_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value & 0xFFFF));
-    out += text;
+    char text[4];
+    out.append(text, static_cast<std::size_t>(formatHex4(text, static_cast<Word>(value & 0xFFFF))));
 }
 
 // One listing row: address (or blanks), the words column, and the source text.
@@ -32,15 +33,27 @@ void appendListingRow(std::string& out, const std::string& address, const std::s
 
 }  // namespace
 
+std::vector<const ParsedLine*> linesByAddress(const AssembledProgram& program) {
+    std::vector<const ParsedLine*> lines;
+    for (const ParsedLine& line : program.lines) {
+        if (line.size > 0) lines.push_back(&line);
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const ParsedLine* a, const ParsedLine* b) { return a->address < b->address; });
+    return lines;
+}
+
 std::string formatRomText(const AssembledProgram& program) {
     std::string out;
-    for (int address = 0; address < kAddressCount; ++address) {
-        if (program.definedBy[static_cast<std::size_t>(address)] == 0) continue;
-        out += 'M';
-        appendHex4(out, address);
-        out += '=';
-        appendHex4(out, program.words[static_cast<std::size_t>(address)]);
-        out += "\r\n";
+    for (const ParsedLine* line : linesByAddress(program)) {
+        std::int64_t address = line->address;
+        for (Word word : line->words) {
+            out += 'M';
+            appendHex4(out, address++);
+            out += '=';
+            appendHex4(out, word);
+            out += "\r\n";
+        }
     }
     return out;
 }
@@ -73,7 +86,7 @@ std::string formatListing(const AssembledProgram& program, std::string_view sour
                 words.clear();
             }
             if (!words.empty()) words += ' ';
-            appendHex4(words, program.words[static_cast<std::size_t>(at)]);
+            appendHex4(words, line->words[static_cast<std::size_t>(w)]);
         }
         appendListingRow(out, address, words, size <= kListingWordsPerRow ? lines[i] : "");
     }

@@ -3,21 +3,15 @@
 // it will fill (two statements claiming one word is an overlap). The second evaluates the
 // operands, with every symbol known, and stores the words.
 #include <algorithm>
-#include <cstdio>
 
 #include "asm/assembler.h"
+#include "common/number_format.h"
 
 namespace vireo {
 namespace {
 
 constexpr std::int64_t kSmallestValue = -32768;  // negative values store as two's complement
 constexpr std::int64_t kLargestValue = 0xFFFF;
-
-std::string hex4(std::int64_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value & 0xFFFF));
-    return text;
-}
 
 struct Assembly {
     AssembledProgram& program;
@@ -83,27 +77,36 @@ struct Assembly {
         }
     }
 
-    // Claims the line's words; false (and reported) when they run past $FFFF or were
-    // claimed by an earlier line.
-    bool claim(const ParsedLine& line) {
+    // Claims the line's words in `filled`; false (and reported) when they run past $FFFF or
+    // an earlier line filled one of them.
+    bool claim(const ParsedLine& line, std::vector<bool>& filled) {
         if (line.address + line.size > kAddressCount) {
             report(line.number, line.column, "the program runs past $ffff");
             return false;
         }
         for (std::int64_t a = line.address; a < line.address + line.size; ++a) {
-            const int owner = program.definedBy[static_cast<std::size_t>(a)];
-            if (owner != 0) {
+            if (filled[static_cast<std::size_t>(a)]) {
                 report(line.number, line.column,
-                       "address $" + hex4(a) + " is already filled by line " +
-                           std::to_string(owner) + " (overlapping .org regions)");
+                       "address $" + toHex4(static_cast<int>(a)) + " is already filled by line " +
+                           std::to_string(lineFilling(a)) + " (overlapping .org regions)");
                 return false;
             }
         }
-        std::fill_n(program.definedBy.begin() + line.address, line.size, line.number);
+        std::fill_n(filled.begin() + line.address, line.size, true);
         return true;
     }
 
+    int lineFilling(std::int64_t address) const {
+        for (const ParsedLine& line : program.lines) {
+            if (line.size > 0 && line.address <= address && address < line.address + line.size) {
+                return line.number;
+            }
+        }
+        return 0;
+    }
+
     void layOut() {
+        std::vector<bool> filled(kAddressCount, false);
         std::int64_t location = 0;
         for (ParsedLine& line : program.lines) {
             if (full()) return;
@@ -130,7 +133,7 @@ struct Assembly {
             line.address = location;
             line.size = sizeOf(line);
             if (line.size == 0) continue;
-            if (!claim(line)) {
+            if (!claim(line, filled)) {
                 line.size = 0;
                 continue;
             }
@@ -138,39 +141,31 @@ struct Assembly {
         }
     }
 
-    void store(std::int64_t address, Word value) {
-        program.words[static_cast<std::size_t>(address)] = value;
-    }
-
     void emit() {
-        for (const ParsedLine& line : program.lines) {
+        for (ParsedLine& line : program.lines) {
             if (full()) return;
             if (line.size == 0) continue;
             switch (line.kind) {
                 case StatementKind::Instruction:
-                    store(line.address, line.opcode);
-                    if (line.hasOperand) emitValue(line, 0, line.address + 1);
+                    line.words.push_back(line.opcode);
+                    if (line.hasOperand) line.words.push_back(valueOf(line, line.values[0]));
                     break;
                 case StatementKind::Words:
-                    for (std::size_t i = 0; i < line.values.size(); ++i) {
-                        emitValue(line, i, line.address + static_cast<std::int64_t>(i));
+                    for (const Expression& value : line.values) {
+                        line.words.push_back(valueOf(line, value));
                     }
                     break;
-                case StatementKind::Text:
-                    for (std::size_t i = 0; i < line.text.size(); ++i) {
-                        store(line.address + static_cast<std::int64_t>(i), line.text[i]);
-                    }
-                    break;
+                case StatementKind::Text: line.words = line.text; break;
                 default: break;
             }
         }
     }
 
-    void emitValue(const ParsedLine& line, std::size_t index, std::int64_t address) {
+    // The value as stored (negative values in two's complement); 0 after an error.
+    Word valueOf(const ParsedLine& line, const Expression& expression) {
         std::int64_t value = 0;
-        if (evaluateWord(line.values[index], line.number, false, value)) {
-            store(address, static_cast<Word>(value & 0xFFFF));
-        }
+        if (!evaluateWord(expression, line.number, false, value)) return 0;
+        return static_cast<Word>(value & 0xFFFF);
     }
 };
 

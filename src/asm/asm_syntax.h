@@ -79,10 +79,11 @@ struct ParsedLine {
     std::vector<Word> text;          // the words of .string
     bool failed = false;             // a parse error: the line emits nothing
 
-    // Laid out by the first pass.
+    // Laid out by the first pass, filled by the second.
     std::int64_t address = 0;
     int size = 0;  // words emitted
     std::int64_t equValue = 0;
+    std::vector<Word> words;  // the `size` words from `address` on
 };
 
 // Makes a statement of one line's tokens. Reports the first problem into `errors` and

@@ -28,12 +28,12 @@ struct Symbol {
 struct AssembledProgram {
     std::vector<ParsedLine> lines;  // the lines that hold a label or a statement, in order
     std::unordered_map<std::string, Symbol> symbols;
-    std::vector<Word> words = std::vector<Word>(kAddressCount, 0);
-    // The source line that defined each word; 0 where the program defines none.
-    std::vector<int> definedBy = std::vector<int>(kAddressCount, 0);
     std::vector<AsmError> errors;  // by line and column
     bool tooManyErrors = false;    // assembly stopped at kMaxErrors
 };
+
+// The lines that fill words, in address order (their words never overlap).
+std::vector<const ParsedLine*> linesByAddress(const AssembledProgram& program);
 
 // The source's lines without their line ends (LF or CR LF); no empty line after a final LF.
 std::vector<std::string_view> splitSourceLines(std::string_view source);

@@ -2,24 +2,18 @@
 // disassembler: what comes back is the mnemonic and the operand that went in.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "asm/assembler.h"
+#include "common/number_format.h"
 #include "core/opcode_table.h"
 #include "disasm/disassembler.h"
 #include "filetools/rom_loader.h"
 
 namespace vireo {
 namespace {
-
-std::string hex4(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", value);
-    return text;
-}
 
 std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -38,7 +32,7 @@ TEST(RoundTrip, EveryMnemonicComesBackFromTheDisassembler) {
         // Every other mnemonic in lower case: the assembler ignores case.
         const std::string mnemonic = opcode % 2 ? lowerCase(entry.mnemonic) : entry.mnemonic;
         source += "        " + mnemonic;
-        if (entry.hasOperand) source += " $" + hex4(operandFor(opcode));
+        if (entry.hasOperand) source += " $" + toHex4(operandFor(opcode));
         source += "\n";
         ++count;
     }
@@ -68,7 +62,7 @@ TEST(RoundTrip, EveryMnemonicComesBackFromTheDisassembler) {
             rest.resize(rest.size() - 2);
         }
         std::string expected = entry.mnemonic;
-        if (entry.hasOperand) expected += "\t $" + hex4(operandFor(opcode));
+        if (entry.hasOperand) expected += "\t $" + toHex4(operandFor(opcode));
         EXPECT_EQ(rest, expected) << first;
         EXPECT_EQ(line.wordsConsumed, entry.hasOperand ? 2 : 1) << first;
         address = static_cast<Word>(address + line.wordsConsumed);
