@@ -41,7 +41,7 @@ bool parseOptions(const std::vector<std::string>& arguments, AssemblerOptions& o
         } else if (!onlyFiles && argument == "-l") {
             options.listing = true;
         } else if (!onlyFiles && argument == "-o") {
-            if (i + 1 == arguments.size()) {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 problem = "-o needs a file name";
                 return false;
             }

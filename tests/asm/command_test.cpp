@@ -188,19 +188,23 @@ TEST(AssemblerCommand, NeverOverwritesTheSource) {
 }
 
 TEST(AssemblerCommand, WrongCommandLinesExitWith2) {
-    const std::vector<std::string> wrong[] = {
-        {}, {"-x", "a.asm"}, {"a.asm", "-o"}, {"a.asm", "b.asm"}, {"-l"},
+    struct WrongCase {
+        std::vector<std::string> arguments;
+        const char* problem;
     };
-    const char* problems[] = {
-        "no source file given", "unknown option '-x'",
-        "-o needs a file name", "only one source file can be assembled at a time",
-        "no source file given",
+    const WrongCase cases[] = {
+        {{}, "no source file given"},
+        {{"-l"}, "no source file given"},
+        {{"-x", "a.asm"}, "unknown option '-x'"},
+        {{"a.asm", "-o"}, "-o needs a file name"},
+        {{"a.asm", "-o", ""}, "-o needs a file name"},
+        {{"a.asm", "b.asm"}, "only one source file can be assembled at a time"},
     };
-    for (std::size_t i = 0; i < std::size(wrong); ++i) {
-        const CommandResult result = runCommand(wrong[i]);
-        EXPECT_EQ(result.status, 2) << problems[i];
+    for (const WrongCase& c : cases) {
+        const CommandResult result = runCommand(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.problem;
         EXPECT_EQ(result.err,
-                  std::string("vireo-asm: ") + problems[i] + "\nTry 'vireo-asm --help'.\n");
+                  std::string("vireo-asm: ") + c.problem + "\nTry 'vireo-asm --help'.\n");
     }
 }
 
