@@ -38,7 +38,10 @@ struct Cursor {
     AsmError* error = nullptr;
 
     bool atEnd() const { return at >= line.size(); }
-    char peek() const { return atEnd() ? '\0' : line[at]; }
+    // The byte `ahead` places on; NUL past the end of the line.
+    char peek(std::size_t ahead = 0) const {
+        return at + ahead < line.size() ? line[at + ahead] : '\0';
+    }
     int column() const { return static_cast<int>(at) + 1; }
     bool fail(int column, std::string message) const {
         *error = {lineNumber, column, std::move(message)};
@@ -105,11 +108,10 @@ bool lexQuotedByte(Cursor& cursor, unsigned char& byte, const char* what) {
         case '"': byte = '"'; return true;
         case 'x': {
             const int high = hexDigitValue(cursor.peek());
-            const int low = high < 0 ? -1
-                                     : hexDigitValue(cursor.line.size() > cursor.at + 1
-                                                         ? cursor.line[cursor.at + 1]
-                                                         : '\0');
-            if (low < 0) return cursor.fail(column, "\\x needs two hexadecimal digits");
+            const int low = hexDigitValue(cursor.peek(1));
+            if (high < 0 || low < 0) {
+                return cursor.fail(column, "\\x needs two hexadecimal digits");
+            }
             cursor.at += 2;
             byte = static_cast<unsigned char>(high * 16 + low);
             return true;
