@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(engine_fuzz rom_reader_fuzz terminal_fuzz)
+targets=(asm_fuzz engine_fuzz rom_reader_fuzz terminal_fuzz)
 
 if ! command -v clang++ >/dev/null 2>&1; then
     echo "run-fuzzers: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2

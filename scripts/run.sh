@@ -18,20 +18,10 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIREO_WERROR=ON >/dev/null
 fi
 
-phase "Building vireo (only what changed since the last build)"
-targets=(vireo)
-# The echo example, where the build assembles it from its source.
-if ninja -C "$build" -t query examples/echo.ROM >/dev/null 2>&1; then
-    targets+=(examples/echo.ROM)
-fi
-cmake --build "$build" --target "${targets[@]}"
+phase "Building vireo and the examples (only what changed since the last build)"
+# The program and the examples the assembler builds from examples/*.asm.
+cmake --build "$build" --target vireo vireo_examples
 
-if [ $# -eq 0 ]; then
-    if [ -f "$build/examples/echo.ROM" ]; then
-        set -- "$build/examples/echo.ROM"
-    else
-        set -- "$root/examples/echo.ROM"
-    fi
-fi
+[ $# -gt 0 ] || set -- "$build/examples/echo.ROM"
 phase "Starting vireo $*"
 exec "$build/vireo" "$@"

@@ -47,16 +47,16 @@ ShellResult runShell(const std::string& command) {
     return result;
 }
 
-// The program under test and the source tree, as the build names them (the environment
-// variables VIREO_BINARY and VIREO_SOURCE_DIR take precedence).
+// The program under test and the built example programs, as the build names them (the
+// environment variables VIREO_BINARY and VIREO_EXAMPLES_DIR take precedence).
 std::string binary() {
     const char* path = std::getenv("VIREO_BINARY");
     return path ? path : VIREO_BINARY_PATH;
 }
 
-std::string sourceDir() {
-    const char* path = std::getenv("VIREO_SOURCE_DIR");
-    return path ? path : VIREO_SOURCE_PATH;
+std::string examplesDir() {
+    const char* path = std::getenv("VIREO_EXAMPLES_DIR");
+    return path ? path : VIREO_EXAMPLES_PATH;
 }
 
 bool tmuxInstalled() { return runShell("command -v tmux >/dev/null 2>&1").exitCode == 0; }
@@ -299,9 +299,7 @@ TEST(EndToEnd, SmallTerminalShowsNoticeUntilEnlarged) {
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
 }
 
-std::string example(const std::string& name) {
-    return (fs::path(sourceDir()) / "examples" / name).string();
-}
+std::string example(const std::string& name) { return (fs::path(examplesDir()) / name).string(); }
 
 // The echo example named on the command line runs at once: typed text comes back on the
 // terminal, Esc returns to the menu, and x then y leave with the terminal put back.

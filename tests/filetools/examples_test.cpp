@@ -1,90 +1,132 @@
+// The example programs as the build assembles them from examples/*.asm: each is loaded
+// from its .ROM file and run through the core, and what it sends to the terminal is
+// checked byte for byte and on the terminal's screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "core/engine.h"
 #include "filetools/filetools.h"
 #include "filetools_test_support.h"
+#include "terminal/terminal_device.h"
 
 namespace vireo {
 namespace {
 
-std::filesystem::path examplesDirectory() {
-    if (const char* source = std::getenv("VIREO_SOURCE_DIR")) {
-        return std::filesystem::path(source) / "examples";
-    }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+std::string examplePath(const std::string& name) {
+    return std::string(VIREO_EXAMPLES_PATH) + "/" + name + ".ROM";
 }
 
-// The zero-ended text stored from `address` on.
-std::string textAt(const MemoryBus& bus, Word address) {
+struct ExampleRun : LoaderBench {
+    Settings settings;
+    TerminalDevice terminal;
+    std::string printed;  // the bytes sent to the terminal
+
+    // Loads the example and resets the CPU and the terminal, as a Run does.
+    explicit ExampleRun(const std::string& name) {
+        const RomLoadResult result = loadRomFile(bus(), examplePath(name));
+        EXPECT_TRUE(result.opened) << examplePath(name);
+        EXPECT_FALSE(result.corrupt.has_value());
+        resetTerminal(terminal, machine->input);
+        resetCpu(*machine);
+    }
+
+    // Queues typed keys, as the run loop does for keys that are no hot keys.
+    void queueKeys(std::string_view keys) {
+        for (char c : keys) fifoPush(machine->input, static_cast<std::uint8_t>(c));
+    }
+
+    // Runs passes until the machine stops or `passes` have run; every byte the program
+    // sends to channel 0 goes to the terminal.
+    void run(int passes) {
+        TraceText trace{};
+        for (int i = 0; i < passes && !machine->cpu.halted; ++i) {
+            trace = runMachinePass(*machine, settings, trace);
+            const IoChannels& io = machine->io;
+            if (io.channelWritten && machine->cpu.instructionDone && io.lastChannel == 0) {
+                printed += static_cast<char>(io.channelValue[0] & 0xFF);
+                putByte(terminal, machine->input, console, settings, io.channelValue[0]);
+            }
+        }
+    }
+
+    std::string terminalRow(int row) const {
+        std::string text;
+        for (int column = 0; column < TerminalColumns; ++column) {
+            const std::uint8_t cell = terminalCell(terminal, column, row);
+            text += cell == 0 ? ' ' : static_cast<char>(cell);
+        }
+        return testing::trimmed(text);
+    }
+};
+
+TEST(Examples, HelloPrintsAGreetingAndHalts) {
+    ExampleRun run("hello");
+    run.run(1000);
+    EXPECT_EQ(run.printed, "Hello from the Vireo!\r");
+    EXPECT_TRUE(run.machine->cpu.halted);
+    EXPECT_EQ(run.machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(run.terminalRow(1), "Hello from the Vireo!");
+}
+
+TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
+    ExampleRun run("echo");
+    run.run(1000);
+    EXPECT_EQ(run.printed, "Echo: type something\r");
+    run.queueKeys("Hi there\r");
+    run.run(1000);
+    EXPECT_EQ(run.printed, "Echo: type something\rHi there\r");
+    EXPECT_FALSE(run.machine->cpu.halted) << "the main loop idles for ever";
+    EXPECT_TRUE(fifoEmpty(run.machine->input));
+    EXPECT_EQ(run.terminalRow(1), "Echo: type something");
+    EXPECT_EQ(run.terminalRow(2), "Hi there");
+    // Keys typed while the prompt is still being printed wait for it.
+    ExampleRun early("echo");
+    early.queueKeys("ab");
+    early.run(2000);
+    EXPECT_EQ(early.printed, "Echo: type something\rab");
+}
+
+std::string primesBelow(int limit) {
+    std::vector<bool> composite(static_cast<std::size_t>(limit), false);
     std::string text;
-    while (bus.memory[address] != 0 && text.size() < 200) {
-        text += static_cast<char>(bus.memory[address]);
-        ++address;
+    for (int n = 2; n < limit; ++n) {
+        if (composite[static_cast<std::size_t>(n)]) continue;
+        text += std::to_string(n) + " ";
+        for (int m = 2 * n; m < limit; m += n) composite[static_cast<std::size_t>(m)] = true;
     }
     return text;
 }
 
-struct Word2 {
-    Word address, value;
-};
-
-void expectWords(const MemoryBus& bus, std::initializer_list<Word2> words) {
-    for (const Word2& w : words) {
-        EXPECT_EQ(bus.memory[w.address], w.value) << "at " << w.address;
-        EXPECT_TRUE(bus.present[w.address]) << "at " << w.address;
-    }
+TEST(Examples, PrimesPrintsThePrimesBelow1000) {
+    ExampleRun run("primes");
+    run.run(1000000);
+    ASSERT_TRUE(run.machine->cpu.halted);
+    EXPECT_EQ(run.machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(run.printed, "Primes below 1000:\r" + primesBelow(1000) + "\r");
+    EXPECT_EQ(run.terminalRow(1), "Primes below 1000:");
+    EXPECT_EQ(run.terminalRow(2).substr(0, 12), "2 3 5 7 11 1");
+    // A second run over the RAM the first one left gives the same numbers.
+    const std::string first = run.printed;
+    run.printed.clear();
+    resetCpu(*run.machine);
+    run.run(1000000);
+    EXPECT_EQ(run.printed, first);
 }
 
-TEST(Examples, HelloPrintsAGreetingAndHalts) {
-    LoaderBench bench;
-    const RomLoadResult result =
-        loadRomFile(bench.bus(), (examplesDirectory() / "hello.ROM").string());
-    ASSERT_TRUE(result.opened);
-    EXPECT_FALSE(result.corrupt.has_value());
-    const MemoryBus& bus = bench.bus();
-    // clang-format off
-    expectWords(bus, {
-                         {0xFFFF, 0x0400},                    // start address
-                         {0x0400, 0x003A},                    // SID
-                         {0x0401, 0x0007}, {0x0402, 0x0000},  // LDXN 0
-                         {0x0403, 0x007C}, {0x0404, 0x0420},  // LDAAX text
-                         {0x0405, 0x0091}, {0x0406, 0x040C},  // BZS done
-                         {0x0407, 0x0094}, {0x0408, 0x0000},  // SNDA channel 0
-                         {0x0409, 0x0031},                    // INX
-                         {0x040A, 0x003B}, {0x040B, 0x0403},  // JMP loop
-                         {0x040C, 0x00C3}, {0x040D, 0x000D},  // SNDN CR
-                         {0x040E, 0x00FF},                    // HLT
-                     });
-    // clang-format on
-    EXPECT_EQ(textAt(bus, 0x0420), "Hello from the Vireo!");
-}
-
-TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
-    LoaderBench bench;
-    const RomLoadResult result =
-        loadRomFile(bench.bus(), (examplesDirectory() / "echo.ROM").string());
-    ASSERT_TRUE(result.opened);
-    EXPECT_FALSE(result.corrupt.has_value());
-    const MemoryBus& bus = bench.bus();
-    // clang-format off
-    expectWords(bus, {
-                         {0xFFFF, 0x0400},                    // start address
-                         {0xFFFC, 0x0411},                    // interrupt 2 vector
-                         {0x0400, 0x003A},                    // SID
-                         {0x0403, 0x007C}, {0x0404, 0x0420},  // LDAAX prompt
-                         {0x0407, 0x0094}, {0x0408, 0x0000},  // SNDA channel 0
-                         {0x040C, 0x00C3}, {0x040D, 0x000D},  // SNDN CR
-                         {0x040E, 0x0039},                    // CID
-                         {0x040F, 0x003B}, {0x0410, 0x040F},  // JMP to itself
-                         {0x0411, 0x0098}, {0x0412, 0x0000},  // RCVA channel 0
-                         {0x0413, 0x0094}, {0x0414, 0x0000},  // SNDA channel 0
-                         {0x0415, 0x005E},                    // RTI
-                     });
-    // clang-format on
-    EXPECT_EQ(textAt(bus, 0x0420), "Echo: type something");
+TEST(Examples, StackDemoNestsCallsAndReturnsWithTheStackAsItWas) {
+    ExampleRun run("stack");
+    const Word stackBase = run.machine->cpu.SP;
+    run.run(10000);
+    ASSERT_TRUE(run.machine->cpu.halted);
+    EXPECT_EQ(run.machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(run.printed,
+              "Subroutines and the stack\r987654321123456789\r"
+              "Back at the top, with the stack as it was.\r");
+    EXPECT_EQ(run.machine->cpu.SP, stackBase);
+    EXPECT_EQ(run.machine->cpu.S, 0) << "no stack error";
+    EXPECT_EQ(run.terminalRow(2), "987654321123456789");
 }
 
 }  // namespace

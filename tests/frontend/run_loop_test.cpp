@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <initializer_list>
 
 #include "support/headless_emulator.h"
@@ -297,10 +296,7 @@ TEST(RunLoop, EndOfInputEndsTheRun) {
 }
 
 TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
-    const std::string hello =
-        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" /
-         "hello.ROM")
-            .string();
+    const std::string hello = std::string(VIREO_EXAMPLES_PATH) + "/hello.ROM";
     HeadlessEmulator h({hello});
     h.input.recordScreens = true;
     // Key releases for the run's polls (the halt report's wait skips the ones left over),

@@ -23,15 +23,10 @@ for program in "${programs[@]}"; do
 done
 [ -f "$prefix/share/doc/vireo/README.md" ] || fail "share/doc/vireo/README.md is not installed"
 
-# The example programs: the .ROM files the build made from the sources where it made any,
-# otherwise those of the source tree; and the sources.
+# The example programs: the .ROM files the build made from the sources, and the sources.
 examples=$prefix/share/vireo/examples
 expected=()
-if compgen -G "$build_dir/examples/*.ROM" >/dev/null; then
-    for rom in "$build_dir"/examples/*.ROM; do expected+=("$rom"); done
-else
-    for rom in "$source_dir"/examples/*.ROM; do expected+=("$rom"); done
-fi
+for rom in "$build_dir"/examples/*.ROM; do [ -e "$rom" ] && expected+=("$rom"); done
 for source in "$source_dir"/examples/*.asm; do [ -e "$source" ] && expected+=("$source"); done
 [ ${#expected[@]} -gt 0 ] || fail "no example to install"
 for file in "${expected[@]}"; do
