@@ -310,7 +310,10 @@ TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
     runMainLoop(h.e());
     ASSERT_GE(h.input.screensAtKeyWaits.size(), 2u);
     const ConsoleScreen& halted = h.input.screensAtKeyWaits[0];
-    EXPECT_EQ(trimmed(consoleRowText(halted, 1)), "Hello from the Vireo!|");
+    // The carriage return sent just before HLT is on the screen too: the cursor mark has
+    // moved to the next row.
+    EXPECT_EQ(trimmed(consoleRowText(halted, 1)), "Hello from the Vireo!");
+    EXPECT_EQ(trimmed(consoleRowText(halted, 2)), "|");
     EXPECT_EQ(trimmed(consoleRowText(halted, 23)), "System halted.");
     EXPECT_TRUE(h.e().front.fileLoaded);
     // Back at the menu, without the warning line.
