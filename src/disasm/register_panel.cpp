@@ -1,6 +1,7 @@
 #include "disasm/register_panel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/number_format.h"
 
@@ -56,6 +57,9 @@ void printCompactRegisterPanel(Console& console, Machine& machine) {
     text += statusFlagGlyphs(cpu.statusValue);
     text += "\t TOTAL CYCLES  ";
     text += cycles;
+    // A count past $fffffff takes eight digits; a shorter one is followed by a blank, so that
+    // the panel drawn over itself never keeps the eighth digit of an earlier count.
+    if (std::strlen(cycles) < 8) text += ' ';
     line.field("\nTA\t", cpu.TA).field("\tTCN\t", cpu.TCN).field("\t  I1\t", cpu.I1);
     line.field("\nTB\t", cpu.TB).field("\t IV\t", cpu.IV).field("\t  I2\t", cpu.I2);
     text += "\n\n";

@@ -26,7 +26,8 @@ void appendWithCrLf(std::string& out, std::string_view text) {
 void flushPending(ExecutionLog& log) {
     if (log.writeError == 0 && !log.pending.empty()) {
         errno = 0;
-        const std::size_t written = std::fwrite(log.pending.data(), 1, log.pending.size(), log.file);
+        const std::size_t written =
+            std::fwrite(log.pending.data(), 1, log.pending.size(), log.file);
         if (written != log.pending.size() || std::fflush(log.file) != 0)
             log.writeError = errno != 0 ? errno : EIO;
     }

@@ -26,9 +26,9 @@ struct ExecutionLog {
 };
 
 enum class LogOpening {
-    Opened,             // the file is open and its header written
-    ContinueWithout,    // it could not be opened; the user chose to run on without logging
-    EndProgram,         // it could not be opened; the user chose to end the program
+    Opened,           // the file is open and its header written
+    ContinueWithout,  // it could not be opened; the user chose to run on without logging
+    EndProgram,       // it could not be opened; the user chose to end the program
 };
 
 // At the start of a Run with logging on: replaces LOG.TXT and writes its header. When the

@@ -129,7 +129,8 @@ void tracePass(Emulator& emulator) {
             writeInterruptLine(log, machine.events.interrupts[static_cast<std::size_t>(i)]);
         if (machine.cpu.instructionDone) {
             refreshStatusValue(emulator.machine.cpu);
-            writeTraceLine(log, makeTraceRecord(machine, emulator.settings, emulator.run.traceText));
+            writeTraceLine(log,
+                           makeTraceRecord(machine, emulator.settings, emulator.run.traceText));
         }
     }
     if (emulator.run.currentView == ViewKind::DisassemblyLogView) keepLogViewLine(emulator);

@@ -56,7 +56,9 @@ void drawView(Emulator& emulator) {
             drawTerminalView(emulator.terminal, console, run.forceTerminalRedraw);
             break;
         case ViewKind::RegisterView: drawRegisterView(console, emulator.machine); break;
-        case ViewKind::PeripheralView: drawMessagePage(console, "No peripherals connected\n"); break;
+        case ViewKind::PeripheralView:
+            drawMessagePage(console, "No peripherals connected\n");
+            break;
         case ViewKind::MemoryView:
             drawMemoryView(console, emulator.machine.bus, run.memoryWindowBase);
             break;

@@ -24,7 +24,8 @@ void drawLogViewLines(Emulator& emulator) {
         moveCursor(console, 0, 22);
         restoreColor(console);
         renderViewTraceLine(
-            console, lines.records[static_cast<std::size_t>((first + i) % LogViewLines::kCapacity)]);
+            console,
+            lines.records[static_cast<std::size_t>((first + i) % LogViewLines::kCapacity)]);
         writeText(console, "\n\n");
         moveCursor(console, 0, 21);
     }

@@ -46,7 +46,9 @@ void drawRegisterView(Console& console, const Machine& machine) {
     clearScreen(console);
     std::string text = "Current CPU Status Display\n\n";
     RegisterLines lines{text};
-    lines.field("Program Counter\t\t", cpu.PC).field("\tStart address\t", memory[kResetVector]).then();
+    lines.field("Program Counter\t\t", cpu.PC)
+        .field("\tStart address\t", memory[kResetVector])
+        .then();
     lines.field("Return Register\t\t", cpu.RTS)
         .field("\tSoftware INT Vc\t", memory[kSoftwareVector])
         .then();
@@ -94,7 +96,8 @@ void drawMemoryView(Console& console, const MemoryBus& bus, Word base) {
     for (int row = 0; row < kMemoryRows; ++row) {
         const auto first = static_cast<Word>(base + row * kWordsPerRow);
         Word words[kWordsPerRow];
-        for (int i = 0; i < kWordsPerRow; ++i) words[i] = readWord(bus, static_cast<Word>(first + i));
+        for (int i = 0; i < kWordsPerRow; ++i)
+            words[i] = readWord(bus, static_cast<Word>(first + i));
         appendHexDec(text, first);
         text += " :: ";
         for (int i = 0; i < kWordsPerRow; ++i) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "run_fixture.h"
 #include "support/headless_emulator.h"
 #include "terminal/terminal.h"
 
@@ -13,38 +14,6 @@ namespace {
 
 using testing::HeadlessEmulator;
 using testing::trimmed;
-
-// Opcodes used by the fixtures.
-constexpr Word NOP = 0x00, LDAN = 0x05, JMP = 0x3B, CID = 0x39, SID = 0x3A, RTI = 0x5E, WAIT = 0x67,
-               SNDA = 0x94, RCVA = 0x98, SNDN = 0xC3, HLT = 0xFF;
-
-// Puts a program into RAM at `start` and points the reset vector at it.
-void loadProgram(Emulator& e, Word start, std::initializer_list<Word> words) {
-    Word address = start;
-    for (Word word : words) e.machine.bus.memory[address++] = word;
-    e.machine.bus.memory[kResetVector] = start;
-}
-
-// A run driven one iteration at a time; keys come from the script, a poll with an empty
-// script finds nothing.
-struct RunFixture : HeadlessEmulator {
-    RunFixture() {
-        input.closeWhenEmpty = false;
-        input.recordScreens = true;
-    }
-    void start() { prepareRun(e()); }
-    // Runs iterations until the run ends or `count` are done; returns whether it goes on.
-    bool iterate(int count) {
-        for (int i = 0; i < count; ++i)
-            if (!runIteration(e())) return false;
-        return true;
-    }
-    void idle(int iterations) {  // key releases: each is one poll that changes nothing
-        for (int i = 0; i < iterations; ++i)
-            input.script.push_back(KeyEvent{false, 'Q', 'q', false});
-    }
-    const ConsoleScreen& lastWaitScreen() { return input.screensAtKeyWaits.back(); }
-};
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     RunFixture f;
