@@ -243,7 +243,7 @@ void endRun(Emulator& emulator) {
 
 void runProgram(Emulator& emulator) {
     if (!prepareRun(emulator)) {
-        endRun(emulator);
+        emulator.front.running = false;  // the program ends
         return;
     }
     while (runIterations(emulator, 4096)) {
