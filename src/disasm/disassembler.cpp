@@ -6,8 +6,6 @@ namespace vireo {
 
 namespace {
 
-char byteGlyph(unsigned byte) { return static_cast<char>(byte < 32 ? '.' : byte); }
-
 void appendHex4(std::string& out, Word value) {
     char digits[4];
     out.append(digits, static_cast<std::size_t>(formatHex4(digits, value)));
@@ -16,8 +14,8 @@ void appendHex4(std::string& out, Word value) {
 }  // namespace
 
 void appendAsciiPair(std::string& out, Word word) {
-    out += byteGlyph(word >> 8);
-    out += byteGlyph(word & 0xFFu);
+    out += asciiGlyph(word >> 8);
+    out += asciiGlyph(word & 0xFFu);
 }
 
 std::string asciiPair(Word word) {

@@ -1,6 +1,8 @@
 #include "frontend/trace_line.h"
 
 #include <charconv>
+#include <cstring>
+#include <string_view>
 
 #include "common/number_format.h"
 #include "disasm/disassembler.h"
@@ -9,45 +11,68 @@ namespace vireo {
 
 namespace {
 
-void appendHex4(std::string& out, Word value) {
-    char digits[4];
-    out.append(digits, static_cast<std::size_t>(formatHex4(digits, value)));
-}
+// Writes a line into the end of a string that is grown once, to more than the line can
+// take, and cut back to what was written by finish(): a trace line is made for every
+// instruction while logging, so it is written without a check per character.
+struct LineWriter {
+    static constexpr std::size_t kMostWithoutText = 256;  // every fixed part of a line
 
-void appendHexDec(std::string& out, Word value) {
-    char text[13];
-    out.append(text, static_cast<std::size_t>(formatHexDec(text, value)));
-}
+    std::string& out;
+    char* next;
 
-void appendFlag(std::string& out, std::uint8_t flag) { out += static_cast<char>('0' + flag); }
+    LineWriter(std::string& text, const TraceText& traceText) : out(text), next(nullptr) {
+        const std::size_t start = out.size();
+        out.resize(start + kMostWithoutText + std::strlen(traceText.mnemonic) +
+                   std::strlen(traceNoteText(traceText.note)));
+        next = out.data() + start;
+    }
+    void finish() { out.resize(static_cast<std::size_t>(next - out.data())); }
+
+    void put(char c) { *next++ = c; }
+    void put(std::string_view text) {
+        std::memcpy(next, text.data(), text.size());
+        next += text.size();
+    }
+    void hex4(Word value) { next += formatHex4(next, value); }
+    void hexDec(Word value) { next += formatHexDec(next, value); }
+    void hex8(std::uint32_t value) { next += formatHex8(next, value); }
+    void flag(std::uint8_t value) { put(static_cast<char>('0' + value)); }
+    void asciiPair(Word word) {
+        put(asciiGlyph(word >> 8));
+        put(asciiGlyph(word & 0xFFu));
+    }
+    void traceText(const TraceText& text) {
+        put(std::string_view(text.mnemonic));
+        put(std::string_view(traceNoteText(text.note)));
+    }
+};
 
 // The part both lines share: cycle count, address, instruction word, operand column,
 // character pairs and the instruction text (from column 42), and with an operand the
 // operand again.
-void appendTraceStart(std::string& out, const TraceRecord& record) {
-    char cycles[8];
-    out += '$';
-    out.append(cycles, static_cast<std::size_t>(formatHex8(cycles, record.totalCycles)));
-    out += ' ';
-    appendHexDec(out, record.instructionAddress);
-    out += " $";
-    appendHex4(out, record.instructionWord);
-    out += ' ';
+void writeTraceStart(LineWriter& line, const TraceRecord& record) {
+    line.put('$');
+    line.hex8(record.totalCycles);
+    line.put(' ');
+    line.hexDec(record.instructionAddress);
+    line.put(" $");
+    line.hex4(record.instructionWord);
+    line.put(' ');
     if (record.hasOperand) {
-        out += '$';
-        appendHex4(out, record.operandWord);
-        out += ' ';
-        appendAsciiPair(out, record.instructionWord);
-        appendAsciiPair(out, record.operandWord);
-        out += "  ";
-        appendTraceText(out, record.text);
-        out += "\t   $";
-        appendHex4(out, record.operandWord);
+        line.put('$');
+        line.hex4(record.operandWord);
+        line.put(' ');
+        line.asciiPair(record.instructionWord);
+        line.asciiPair(record.operandWord);
+        line.put("  ");
+        line.traceText(record.text);
+        line.put("\t   $");
+        line.hex4(record.operandWord);
     } else {
-        out += "      ";
-        appendAsciiPair(out, record.instructionWord);
-        out += "    ";
-        appendTraceText(out, record.text);
+        line.put("      ");
+        line.asciiPair(record.instructionWord);
+        line.put("    ");
+        line.traceText(record.text);
     }
 }
 
@@ -77,43 +102,47 @@ TraceRecord makeTraceRecord(const Machine& machine, const Settings& settings,
 }
 
 void appendLogTraceLine(std::string& out, const TraceRecord& record) {
-    appendTraceStart(out, record);
+    LineWriter line(out, record.text);
+    writeTraceStart(line, record);
     if (record.calculatesAddress) {
-        out += "\tCALCULATED ADDRESS :: $";
-        appendHex4(out, record.calculatedAddress);
+        line.put("\tCALCULATED ADDRESS :: $");
+        line.hex4(record.calculatedAddress);
     }
-    if (record.branchTaken) out += "\tBRANCH TAKEN";
+    if (record.branchTaken) line.put("\tBRANCH TAKEN");
     if (record.compareDone) {
-        out += "\t\t\tRESULT OF COMPARE :: GT ";
-        appendFlag(out, record.G);
-        out += " LT ";
-        appendFlag(out, record.L);
-        out += " EQ ";
-        appendFlag(out, record.E);
+        line.put("\t\t\tRESULT OF COMPARE :: GT ");
+        line.flag(record.G);
+        line.put(" LT ");
+        line.flag(record.L);
+        line.put(" EQ ");
+        line.flag(record.E);
     }
-    out += '\n';
+    line.put('\n');
+    line.finish();
 }
 
 void appendViewTraceLine(std::string& out, const TraceRecord& record) {
-    appendTraceStart(out, record);
-    if (record.branchTaken) out += " BRANCH TAKEN";
+    LineWriter line(out, record.text);
+    writeTraceStart(line, record);
+    if (record.branchTaken) line.put(" BRANCH TAKEN");
     if (record.calculatesAddress) {
-        out += " CALC. ADDR. :: $";
-        appendHex4(out, record.calculatedAddress);
+        line.put(" CALC. ADDR. :: $");
+        line.hex4(record.calculatedAddress);
     }
     if (record.compareDone) {
-        out += record.hasOperand ? "\t   RSLT. :: G" : "\t\t RSLT. :: G";
-        appendFlag(out, record.G);
-        out += " L";
-        appendFlag(out, record.L);
-        out += " E";
-        appendFlag(out, record.E);
+        line.put(record.hasOperand ? "\t   RSLT. :: G" : "\t\t RSLT. :: G");
+        line.flag(record.G);
+        line.put(" L");
+        line.flag(record.L);
+        line.put(" E");
+        line.flag(record.E);
     }
-    out += '\n';
+    line.put('\n');
     if (record.waitSeen) {
-        out += record.waitLine == WaitLine::High ? "\t\t WAITING" : "\t\t NOT WAITING";
-        out += '\n';
+        line.put(record.waitLine == WaitLine::High ? "\t\t WAITING" : "\t\t NOT WAITING");
+        line.put('\n');
     }
+    line.finish();
 }
 
 void appendInterruptLine(std::string& out, const InterruptEvent& event) {
@@ -125,7 +154,8 @@ void appendInterruptLine(std::string& out, const InterruptEvent& event) {
     const auto written = std::to_chars(value, value + sizeof value, event.value);
     out.append(value, written.ptr);
     out += "\tJUMP TO: ";
-    appendHexDec(out, event.target);
+    char target[13];
+    out.append(target, static_cast<std::size_t>(formatHexDec(target, event.target)));
     switch (event.source) {
         case InterruptEvent::Source::TerminalInput: out += "\tFIFO DATA PULSE\n"; break;
         case InterruptEvent::Source::PendingService: out += "\tUNKNOWN OR DELATED\n"; break;
