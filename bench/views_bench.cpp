@@ -54,14 +54,15 @@ void BM_QuietProgramDrawnEveryIteration(benchmark::State& state, ViewKind view) 
     HeadlessInput input;
     input.closeWhenEmpty = false;
     auto emulator = quietRunIn(view, &input, nullptr);
+    constexpr int kDrawnIterationsPerRound = kIterationsPerRound / 100;
     for (auto _ : state) {
-        for (int i = 0; i < kIterationsPerRound / 100; ++i) {
+        for (int i = 0; i < kDrawnIterationsPerRound; ++i) {
             drawView(*emulator);
             runIteration(*emulator);
         }
     }
     state.counters["iterations/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * (kIterationsPerRound / 100),
+        benchmark::Counter(static_cast<double>(state.iterations()) * kDrawnIterationsPerRound,
                            benchmark::Counter::kIsRate);
 }
 
