@@ -277,6 +277,24 @@ TEST(Views, StopMessageAppearsUnderTheUpToDateRegisterView) {
     EXPECT_EQ(f.text(21), "System halted.");
 }
 
+TEST(Views, EachStepWaitsUnderTheRegistersItLeft) {
+    ViewFixture f(ViewKind::RegisterView);
+    f.e().front.stepMode = true;
+    loadProgram(f.e(), 0, {LDAN, 1, LDAN, 2});
+    f.type("k");  // ends the first step's wait
+    f.idle(1);
+    f.type("k");
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    ASSERT_EQ(f.input.screensAtKeyWaits.size(), 2u);
+    for (int step = 0; step < 2; ++step) {
+        const ConsoleScreen& wait = f.input.screensAtKeyWaits[static_cast<std::size_t>(step)];
+        EXPECT_EQ(trimmed(consoleRowText(wait, 12)).substr(0, 37),
+                  expandTabs("Accumulator\t\t$000" + std::to_string(step + 1) + " [0000" +
+                             std::to_string(step + 1) + "]"));
+    }
+}
+
 TEST(Views, PauseBoxAppearsOverTheUpToDateMemoryView) {
     ViewFixture f(ViewKind::MemoryView);
     loadProgram(f.e(), 0, {LDAN, 0x1234, STA, 0x0010, JMP, 4});
