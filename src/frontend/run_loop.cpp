@@ -242,10 +242,7 @@ void endRun(Emulator& emulator) {
 }
 
 void runProgram(Emulator& emulator) {
-    if (!prepareRun(emulator)) {
-        emulator.front.running = false;  // the program ends
-        return;
-    }
+    if (!prepareRun(emulator)) return;  // the main loop ends the program
     while (runIterations(emulator, 4096)) {
     }
     endRun(emulator);
