@@ -4,13 +4,26 @@
 
 namespace vireo {
 
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+}  // namespace
+
 int formatHex4(char* out, std::uint16_t value) {
-    static constexpr char digits[] = "0123456789abcdef";
     for (int i = 3; i >= 0; --i) {
-        out[i] = digits[value & 0xF];
+        out[i] = kHexDigits[value & 0xF];
         value = static_cast<std::uint16_t>(value >> 4);
     }
     return 4;
+}
+
+int formatHex8(char* out, std::uint32_t value) {
+    for (int i = 7; i >= 0; --i) {
+        out[i] = kHexDigits[value & 0xF];
+        value >>= 4;
+    }
+    return 8;
 }
 
 int formatDec5(char* out, std::uint16_t value) {

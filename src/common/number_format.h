@@ -14,7 +14,7 @@ std::string toDec5(std::uint16_t value);
 std::string hexDec(std::uint16_t value);
 
 // Writes the same texts into a caller's buffer without allocating; each returns the
-// number of characters written (4, 5 and 13).
+// number of characters written (4, 5, 13 and 8).
 int formatHex4(char* out, std::uint16_t value);
 int formatDec5(char* out, std::uint16_t value);
 int formatHexDec(char* out, std::uint16_t value);
@@ -27,5 +27,8 @@ void appendHexDec(std::string& out, std::uint16_t value);
 inline std::uint16_t low16(int value) {
     return static_cast<std::uint16_t>(static_cast<unsigned>(value) & 0xFFFFu);
 }
+
+// Eight zero-filled lower-case hexadecimal digits of a 32-bit value ("0000001a").
+int formatHex8(char* out, std::uint32_t value);
 
 }  // namespace vireo

@@ -62,6 +62,9 @@ std::optional<KeyEvent> pollKeyEvent(Console& console);
 // Shows the model on the real terminal now / when a frame is due (no-ops when headless).
 void presentNow(Console& console);
 void presentIfDue(Console& console);
+// Whether presentIfDue would show a frame now (never when headless): lets the caller bring
+// the model up to date just before the frame and not otherwise.
+bool frameDue(Console& console);
 
 // --- Colour and text ---
 // The sixteen console colours, in the console's order (1 blue, 2 green, 4 red; 8 bright).

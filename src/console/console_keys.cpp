@@ -53,6 +53,8 @@ void presentIfDue(Console& console) {
     if (console.terminal) renderIfDue(*console.terminal, console.screen);
 }
 
+bool frameDue(Console& console) { return console.terminal && renderDue(*console.terminal); }
+
 namespace {
 
 // The next keystroke: a key-down event with a virtual-key code. Records it in

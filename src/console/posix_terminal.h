@@ -75,6 +75,8 @@ void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::strin
 void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen);
 // Shows the model when a frame is due (about 60 a second); cheap when it is not.
 void renderIfDue(PosixTerminal& terminal, const ConsoleScreen& screen);
+// Whether a frame is due now (renderIfDue's test without the rendering).
+bool renderDue(PosixTerminal& terminal);
 
 // The next key event without waiting, if one is there. Most calls cost no system call:
 // the input is looked at about once a millisecond. End of input gives closedEvent().

@@ -177,15 +177,15 @@ void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
     terminal.lastFrame = std::chrono::steady_clock::now();
 }
 
-void renderIfDue(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    if (!terminal.open) return;
-    if (resizeRequested()) {
-        renderNow(terminal, screen);
-        return;
-    }
+bool renderDue(PosixTerminal& terminal) {
+    if (!terminal.open) return false;
+    if (resizeRequested()) return true;
     SteadyTime now;
-    if (timeToLook(terminal.renderLook, now) && now - terminal.lastFrame >= kFrameInterval)
-        renderNow(terminal, screen);
+    return timeToLook(terminal.renderLook, now) && now - terminal.lastFrame >= kFrameInterval;
+}
+
+void renderIfDue(PosixTerminal& terminal, const ConsoleScreen& screen) {
+    if (renderDue(terminal)) renderNow(terminal, screen);
 }
 
 }  // namespace vireo

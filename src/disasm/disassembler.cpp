@@ -6,13 +6,12 @@ namespace vireo {
 
 namespace {
 
-char byteGlyph(unsigned byte) { return static_cast<char>(byte < 32 ? '.' : byte); }
 
 }  // namespace
 
 void appendAsciiPair(std::string& out, Word word) {
-    out += byteGlyph(word >> 8);
-    out += byteGlyph(word & 0xFFu);
+    out += asciiGlyph(word >> 8);
+    out += asciiGlyph(word & 0xFFu);
 }
 
 std::string asciiPair(Word word) {

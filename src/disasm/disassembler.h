@@ -12,8 +12,10 @@
 
 namespace vireo {
 
-// The word's two bytes as characters, high byte first: a byte below 32 shows as ".", every
-// other byte as itself ($4142 gives "AB", $0A41 ".A").
+// The character of one byte in an ASCII pair: a byte below 32 shows as ".", every other
+// byte as itself.
+inline char asciiGlyph(unsigned byte) { return static_cast<char>(byte < 32 ? '.' : byte); }
+// The word's two bytes as characters, high byte first ($4142 gives "AB", $0A41 ".A").
 std::string asciiPair(Word word);
 void appendAsciiPair(std::string& out, Word word);
 

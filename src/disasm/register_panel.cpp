@@ -1,6 +1,7 @@
 #include "disasm/register_panel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/number_format.h"
 
@@ -17,10 +18,9 @@ constexpr char kFullBlock = '\xDB';
 struct PanelLine {
     std::string& text;
     PanelLine& field(const char* label, Word value) {
-        char digits[4];
         text += label;
         text += '$';
-        text.append(digits, static_cast<std::size_t>(formatHex4(digits, value)));
+        appendHex4(text, value);
         return *this;
     }
 };
@@ -56,6 +56,9 @@ void printCompactRegisterPanel(Console& console, Machine& machine) {
     text += statusFlagGlyphs(cpu.statusValue);
     text += "\t TOTAL CYCLES  ";
     text += cycles;
+    // A count past $fffffff takes eight digits; a shorter one is followed by a blank, so that
+    // the panel drawn over itself never keeps the eighth digit of an earlier count.
+    if (std::strlen(cycles) < 8) text += ' ';
     line.field("\nTA\t", cpu.TA).field("\tTCN\t", cpu.TCN).field("\t  I1\t", cpu.I1);
     line.field("\nTB\t", cpu.TB).field("\t IV\t", cpu.IV).field("\t  I2\t", cpu.I2);
     text += "\n\n";

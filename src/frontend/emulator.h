@@ -30,6 +30,7 @@ enum class MenuSelection {
 
 struct FrontState {
     bool programAlive = true;
+    int exitCode = 0;  // the process's exit code once programAlive is cleared
     MenuSelection menuSelection = MenuSelection::Menu;
     bool running = false;
     bool stepMode = false;

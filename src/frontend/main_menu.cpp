@@ -132,7 +132,7 @@ void runMainMenu(Emulator& emulator) {
 
 int runMainLoop(Emulator& emulator) {
     while (emulator.front.programAlive && !emulator.console.inputClosed) runSelectedTool(emulator);
-    return 0;
+    return emulator.front.exitCode;
 }
 
 }  // namespace vireo

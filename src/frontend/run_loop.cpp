@@ -12,13 +12,7 @@ namespace vireo {
 
 namespace {
 
-void selectView(Emulator& emulator, ViewKind view) {
-    clearScreen(emulator.console);
-    emulator.run.currentView = view;
-}
-
 void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
-    RunState& run = emulator.run;
     FrontState& front = emulator.front;
     switch (key.virtualKey) {
         case VkEscape:
@@ -32,10 +26,7 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(1):  // help: no action during a run
             return;
         case functionKey(3): resetCpu(emulator.machine); return;
-        case functionKey(4):
-            selectView(emulator, ViewKind::TerminalView);
-            requestFullRedraw(emulator.terminal);
-            return;
+        case functionKey(4): selectView(emulator, ViewKind::TerminalView); return;
         case functionKey(5): selectView(emulator, ViewKind::RegisterView); return;
         case functionKey(6): selectView(emulator, ViewKind::PeripheralView); return;
         case functionKey(7): selectView(emulator, ViewKind::MemoryView); return;
@@ -44,22 +35,8 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
         case functionKey(11): resetTerminal(emulator.terminal, emulator.machine.input); return;
         case functionKey(12): front.stepMode = !front.stepMode; return;
-        case VkPageUp:
-            if (run.currentView == ViewKind::MemoryView) {
-                run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase - 32);
-            } else if (run.currentView == ViewKind::SplitView) {
-                if (run.splitOffset > 0) --run.splitOffset;
-                run.forceTerminalRedraw = true;
-            }
-            return;
-        case VkPageDown:
-            if (run.currentView == ViewKind::MemoryView) {
-                run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase + 32);
-            } else if (run.currentView == ViewKind::SplitView) {
-                if (run.splitOffset < 24) ++run.splitOffset;
-                run.forceTerminalRedraw = true;
-            }
-            return;
+        case VkPageUp: pageView(emulator, -1); return;
+        case VkPageDown: pageView(emulator, +1); return;
         default: fifoPush(emulator.machine.input, key.asciiChar);
     }
 }
@@ -74,10 +51,12 @@ void pollKeyboard(Emulator& emulator) {
     if (key->keyDown) handleHotKeyOrCharacter(emulator, *key);
 }
 
-// Reports a stop; returns whether the Run goes on.
+// Reports a stop under the up-to-date view (so that what the program wrote last is on the
+// screen); returns whether the Run goes on.
 bool showStopMessage(Emulator& emulator) {
     Console& console = emulator.console;
     MachineState& cpu = emulator.machine.cpu;
+    drawView(emulator);
     writeText(console, "\n");
     writeText(console, stopReportText(cpu.stopReason, cpu.PC, cpu.I1));
     if (emulator.settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
@@ -88,7 +67,7 @@ bool showStopMessage(Emulator& emulator) {
     }
     writeText(console, "\n");
     waitForKey(console);
-    markAllRowsDirty(emulator.terminal);  // the report lies over the terminal's rows
+    markViewOverwritten(emulator);  // the report lies over the view
     cpu.halted = false;
     cpu.stopReason = StopNone;
     return true;
@@ -96,6 +75,7 @@ bool showStopMessage(Emulator& emulator) {
 
 void showPauseBox(Emulator& emulator) {
     Console& console = emulator.console;
+    drawView(emulator);
     for (int y = 9; y <= 13; ++y)
         for (int x = 18; x <= 57; ++x) {
             moveCursor(console, x, y);
@@ -128,28 +108,68 @@ void ringBuzzer(Emulator& emulator) {
     for (; pulses > 0; --pulses) ringBell(emulator.console);
 }
 
+// Opens LOG.TXT when logging is on. Returns false when the user chose to end the program
+// after it could not be opened.
+bool openLogForRun(Emulator& emulator) {
+    if (!emulator.settings.executionLogging) return true;
+    if (openLog(emulator.run.log, emulator.console, emulator.settings) != LogOpening::EndProgram)
+        return true;
+    emulator.front.programAlive = false;
+    emulator.front.exitCode = 1;
+    return false;
+}
+
+// After the pass: its interrupt lines and trace line to the log, and its line for the
+// disassembly log view.
+void tracePass(Emulator& emulator) {
+    const Machine& machine = emulator.machine;
+    if (emulator.settings.executionLogging) {
+        ExecutionLog& log = emulator.run.log;
+        for (int i = 0; i < machine.events.interruptCount; ++i)
+            writeInterruptLine(log, machine.events.interrupts[static_cast<std::size_t>(i)]);
+        if (machine.cpu.instructionDone) {
+            refreshStatusValue(emulator.machine.cpu);
+            writeTraceLine(log,
+                           makeTraceRecord(machine, emulator.settings, emulator.run.traceText));
+        }
+    }
+    if (emulator.run.currentView == ViewKind::DisassemblyLogView) keepLogViewLine(emulator);
+}
+
+// A frame is shown only now and then; the view is brought up to date just before it.
+void presentFrameIfDue(Emulator& emulator) {
+    if (!frameDue(emulator.console)) return;
+    drawView(emulator);
+    presentNow(emulator.console);
+}
+
 }  // namespace
 
-void prepareRun(Emulator& emulator) {
+bool prepareRun(Emulator& emulator) {
     emulator.run.currentView = ViewKind::TerminalView;
     clearScreen(emulator.console);
+    if (!openLogForRun(emulator)) return false;
     emulator.machine.cpu.totalCycles = 0;
     resetTerminal(emulator.terminal, emulator.machine.input);
     resetCpu(emulator.machine);
     emulator.front.running = true;
     emulator.run.splitOffset = 0;
     emulator.run.traceText = TraceText{};
+    emulator.run.logViewLines.count = 0;
+    return true;
 }
 
 namespace {
 
-// Steps 7 to 10 of an iteration when any of them has work: the stop message, the pause
-// box, the step-mode wait and the slow-mode sleep. Returns whether the run goes on.
+// Steps 6 to 10 of an iteration when any of them has work: the trace, the stop message, the
+// pause box, the step-mode wait and the slow-mode sleep. Returns whether the run goes on.
 [[gnu::noinline]] bool finishIteration(Emulator& emulator) {
     FrontState& front = emulator.front;
+    tracePass(emulator);
     if (emulator.machine.cpu.halted && !showStopMessage(emulator)) return false;
     if (front.pauseRequested) showPauseBox(emulator);
     if (front.stepMode) {
+        drawView(emulator);
         waitForKey(emulator.console);
         if (emulator.console.inputClosed) front.running = false;
     }
@@ -178,17 +198,15 @@ inline bool iterate(Emulator& emulator) {
     Machine& machine = emulator.machine;
 
     run.terminalRows = terminalRowsFor(run.currentView);
-    if (run.currentView != ViewKind::TerminalView || emulator.terminal.needsRedraw ||
-        run.forceTerminalRedraw) [[unlikely]]
-        drawView(emulator);
+    if (emulator.terminal.needsRedraw || run.forceTerminalRedraw) [[unlikely]]
+        noteTerminalChange(emulator);
 
-    emulator.terminal.needsRedraw = false;
     if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0)
         [[unlikely]]
         deliverTerminalWrite(emulator);
 
     if (consoleServiceDue(emulator.console)) [[unlikely]] {
-        presentIfDue(emulator.console);
+        presentFrameIfDue(emulator);
         pollKeyboard(emulator);
     }
 
@@ -197,7 +215,8 @@ inline bool iterate(Emulator& emulator) {
         ringBuzzer(emulator);
 
     if (machine.cpu.halted || front.pauseRequested || front.stepMode ||
-        emulator.settings.slowMode || run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
+        emulator.settings.slowMode || emulator.settings.executionLogging ||
+        run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
         return finishIteration(emulator);
     return front.running;
 }
@@ -215,10 +234,15 @@ bool runIterations(Emulator& emulator, int count) {
 void endRun(Emulator& emulator) {
     emulator.front.running = false;
     emulator.front.menuSelection = MenuSelection::Menu;
+    // After "System halted." the report stays on the screen; otherwise the view is shown
+    // as the run left it.
+    if (!emulator.machine.cpu.halted) drawView(emulator);
+    closeLog(emulator.run.log);
+    reportIncompleteLog(emulator.run.log, emulator.console);
 }
 
 void runProgram(Emulator& emulator) {
-    prepareRun(emulator);
+    if (!prepareRun(emulator)) return;  // the main loop ends the program
     while (runIterations(emulator, 4096)) {
     }
     endRun(emulator);

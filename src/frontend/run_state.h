@@ -1,9 +1,13 @@
 // What the run loop keeps across iterations and Runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "console/console_screen.h"
 #include "core/engine.h"
+#include "frontend/execution_log.h"
+#include "frontend/trace_line.h"
 
 namespace vireo {
 
@@ -17,6 +21,16 @@ enum class ViewKind {
     DisassemblyLogView = 6,
 };
 
+// The trace lines the disassembly log view has still to show, oldest first. Each line it
+// shows scrolls the console up by at least one row, so only the last screenful can still be
+// seen; older ones are dropped.
+struct LogViewLines {
+    static constexpr int kCapacity = kConsoleRows;
+    std::array<TraceRecord, kCapacity> records{};
+    int count = 0;  // lines waiting, at most kCapacity
+    int next = 0;   // where the next line goes
+};
+
 struct RunState {
     ViewKind currentView = ViewKind::TerminalView;
     int terminalRows = 24;
@@ -24,6 +38,12 @@ struct RunState {
     std::uint16_t memoryWindowBase = 0x0000;
     bool forceTerminalRedraw = false;
     TraceText traceText{};  // what the last machine pass executed
+    ExecutionLog log;       // LOG.TXT while a Run with logging lasts
+
+    // Views other than the terminal view are drawn into the console only when something is
+    // about to look at it; these hold what they must still show.
+    bool splitTerminalChanged = false;  // the split view's terminal window needs drawing
+    LogViewLines logViewLines;
 };
 
 }  // namespace vireo

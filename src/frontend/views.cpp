@@ -1,20 +1,119 @@
 #include "frontend/views.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "disasm/register_panel.h"
+#include "frontend/views_draw.h"
 #include "terminal/terminal.h"
 
 namespace vireo {
 
-void drawView(Emulator& emulator) {
+namespace {
+
+constexpr int kSplitWindowTop = 10;
+constexpr int kSplitWindowRows = 11;
+
+constexpr std::string_view kConsoleRule =
+    "================================================================================";
+constexpr std::string_view kBlankConsoleRow =
+    "                                                                                ";
+static_assert(kConsoleRule.size() == kConsoleColumns && kBlankConsoleRow.size() == kConsoleColumns);
+
+// The compact register panel over a rule, and under it a window of 11 terminal rows from
+// `splitOffset`, drawn only when the terminal changed or a redraw was forced. Rows of the
+// window past the terminal's last row are blanked, so they never show a row twice.
+void drawSplitView(Emulator& emulator) {
+    Console& console = emulator.console;
     RunState& run = emulator.run;
+    restoreColor(console);
+    moveCursor(console, 0, 0);
+    printCompactRegisterPanel(console, emulator.machine);
+    restoreColor(console);
+    moveCursor(console, 0, kSplitWindowTop - 1);
+    writeGlyphs(console, kConsoleRule);
+    moveCursor(console, 0, kSplitWindowTop - 1);
+    writeLine(console);
+    if (run.splitTerminalChanged || emulator.terminal.needsRedraw || run.forceTerminalRedraw) {
+        setColor(console, Colour::LightGreen);
+        drawRows(emulator.terminal, console, run.splitOffset, run.splitOffset + kSplitWindowRows);
+        const int shown = std::clamp(TerminalRows - run.splitOffset, 0, kSplitWindowRows);
+        for (int row = shown; row < kSplitWindowRows; ++row) writeGlyphs(console, kBlankConsoleRow);
+        restoreColor(console);
+    }
+    run.splitTerminalChanged = false;
+    moveCursor(console, 0, 21);
+}
+
+}  // namespace
+
+void drawView(Emulator& emulator) {
+    Console& console = emulator.console;
+    RunState& run = emulator.run;
+    refreshStatusValue(emulator.machine.cpu);  // the views read derived values after it
     switch (run.currentView) {
         case ViewKind::TerminalView:
-            drawTerminalView(emulator.terminal, emulator.console, run.forceTerminalRedraw);
-            run.forceTerminalRedraw = false;
+            drawTerminalView(emulator.terminal, console, run.forceTerminalRedraw);
             break;
-        default:
-            // The register, peripheral, memory, disassembly-log, split and graphics views
-            // draw nothing yet.
+        case ViewKind::RegisterView: drawRegisterView(console, emulator.machine); break;
+        case ViewKind::PeripheralView:
+            drawMessagePage(console, "No peripherals connected\n");
             break;
+        case ViewKind::MemoryView:
+            drawMemoryView(console, emulator.machine.bus, run.memoryWindowBase);
+            break;
+        case ViewKind::SplitView: drawSplitView(emulator); break;
+        case ViewKind::GraphicsView:
+            drawMessagePage(console, "Graphics page not configured\n");
+            break;
+        case ViewKind::DisassemblyLogView: drawLogViewLines(emulator); break;
+    }
+    emulator.terminal.needsRedraw = false;
+    run.forceTerminalRedraw = false;
+}
+
+void noteTerminalChange(Emulator& emulator) {
+    RunState& run = emulator.run;
+    if (run.currentView == ViewKind::TerminalView) {
+        drawView(emulator);
+        return;
+    }
+    run.splitTerminalChanged = true;
+    emulator.terminal.needsRedraw = false;
+    run.forceTerminalRedraw = false;
+}
+
+void keepLogViewLine(Emulator& emulator) {
+    LogViewLines& lines = emulator.run.logViewLines;
+    lines.records[static_cast<std::size_t>(lines.next)] =
+        makeTraceRecord(emulator.machine, emulator.settings, emulator.run.traceText);
+    lines.next = (lines.next + 1) % LogViewLines::kCapacity;
+    lines.count = std::min(lines.count + 1, LogViewLines::kCapacity);
+}
+
+void markViewOverwritten(Emulator& emulator) {
+    markAllRowsDirty(emulator.terminal);
+    emulator.run.splitTerminalChanged = true;
+}
+
+void selectView(Emulator& emulator, ViewKind view) {
+    RunState& run = emulator.run;
+    clearScreen(emulator.console);
+    run.currentView = view;
+    run.splitTerminalChanged = false;
+    run.logViewLines.count = 0;
+    if (view == ViewKind::TerminalView) requestFullRedraw(emulator.terminal);
+    // The split view's window starts out drawn, not blank until the terminal changes.
+    if (view == ViewKind::SplitView) run.forceTerminalRedraw = true;
+}
+
+void pageView(Emulator& emulator, int direction) {
+    RunState& run = emulator.run;
+    if (run.currentView == ViewKind::MemoryView) {
+        run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase + 32 * direction);
+    } else if (run.currentView == ViewKind::SplitView) {
+        run.splitOffset = std::clamp(run.splitOffset + direction, 0, TerminalRows);
+        run.forceTerminalRedraw = true;
     }
 }
 

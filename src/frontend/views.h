@@ -1,4 +1,9 @@
-// The run-time views; the run loop draws the current one at the top of every iteration.
+// The run-time views. The terminal view draws whenever the terminal changed; every other
+// view is drawn into the console only when something is about to look at it (a frame, a
+// stop report, the pause box, a key wait, the end of a Run), from the latest state. The
+// console then holds exactly what drawing it at the top of every iteration would have left:
+// the register, peripheral, graphics, memory and split views write the same cells whatever
+// they show, and the disassembly log view keeps the lines it has still to show.
 #pragma once
 
 #include "frontend/emulator.h"
@@ -9,7 +14,23 @@ namespace vireo {
 inline int terminalRowsFor(ViewKind view) {
     return view == ViewKind::TerminalView ? 24 : view == ViewKind::SplitView ? 11 : 0;
 }
-// Draws `currentView` once.
+
+// Brings the console up to date with `currentView`: draws it from the current state (the
+// terminal window only when the terminal changed or a redraw was forced, the log view's
+// waiting lines one after the other). Consumes the terminal's redraw request.
 void drawView(Emulator& emulator);
+
+// At the top of an iteration, when the terminal changed or a redraw was forced: the
+// terminal view draws at once, the split view notes it for its next draw.
+void noteTerminalChange(Emulator& emulator);
+// After a pass in the disassembly log view: keeps the pass's line for the next draw.
+void keepLogViewLine(Emulator& emulator);
+// A stop report was written over the view: its next draw covers it again.
+void markViewOverwritten(Emulator& emulator);
+
+// Hot keys: F4 to F10 clear the console and select a view; Page Up (-1) and Page Down (+1)
+// move the memory window by 32 words or the split view's first terminal row by one.
+void selectView(Emulator& emulator, ViewKind view);
+void pageView(Emulator& emulator, int direction);
 
 }  // namespace vireo

@@ -43,5 +43,18 @@ TEST(RegisterPanel, RowsAfterStartUp) {
     EXPECT_EQ(h.console.screen.cursorX, 0);
 }
 
+TEST(RegisterPanel, ShorterCycleCountLeavesNoDigitOfALongerOne) {
+    testing::HeadlessConsole h;
+    auto machine = std::make_unique<Machine>();
+    initialiseMachine(*machine);
+    machine->cpu.totalCycles = 0xFFFFFFFFu;
+    printCompactRegisterPanel(h.console, *machine);
+    EXPECT_EQ(h.row(6).substr(24, 23), " TOTAL CYCLES  ffffffff");
+    machine->cpu.totalCycles = 0x2A;  // after the count wrapped
+    moveCursor(h.console, 0, 0);
+    printCompactRegisterPanel(h.console, *machine);
+    EXPECT_EQ(testing::trimmed(h.row(6).substr(24)), " TOTAL CYCLES  000002a");
+}
+
 }  // namespace
 }  // namespace vireo

@@ -335,6 +335,41 @@ TEST(EndToEnd, PauseThroughCtrlS) {
     leaveThroughExit(pane);
 }
 
+// The views other than the terminal are drawn into the frames the terminal shows while the
+// program runs: the register view keeps counting, the memory window and the split view with
+// its terminal window appear.
+TEST(EndToEnd, ViewsAreShownWhileTheProgramRuns) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Echo: type something"); }))
+        << pane.screenText();
+    pane.sendKeys("-l 'Hi'");
+    pane.sendKeys("M-5");  // F5
+    const auto cycleRow = [&] {
+        for (const std::string& row : pane.screen())
+            if (row.rfind("Total cycle count: ", 0) == 0) return row;
+        return std::string();
+    };
+    ASSERT_TRUE(waitFor([&] { return !cycleRow().empty(); })) << pane.screenText();
+    const std::string first = cycleRow();
+    ASSERT_TRUE(waitFor([&] { return cycleRow() != first; })) << pane.screenText();
+    EXPECT_TRUE(pane.showsText("Second INT Vc   $0411 [01041]")) << pane.screenText();
+    pane.sendKeys("M-7");  // F7
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Live RAM view from $0000 [00000]"); }))
+        << pane.screenText();
+    pane.sendKeys("M-9");  // F9
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<std::string> rows = pane.screen();
+        return rows.size() > 12 && rows[9] == std::string(80, '=') &&
+               rows[11].rfind("Echo: type something", 0) == 0 && rows[12].rfind("Hi|", 0) == 0;
+    })) << pane.screenText();
+    EXPECT_TRUE(pane.showsText("TOTAL CYCLES")) << pane.screenText();
+    pane.sendKeys("Escape");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    leaveThroughExit(pane);
+}
+
 TEST(EndToEnd, HelpAndVersionNeedNoTerminal) {
     ASSERT_FALSE(binary().empty()) << "VIREO_BINARY is not set";
     ShellResult help = runShell(shellQuoted(binary()) + " --help </dev/null");

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "run_fixture.h"
 #include "support/headless_emulator.h"
 #include "terminal/terminal.h"
 
@@ -12,38 +13,6 @@ namespace {
 
 using testing::HeadlessEmulator;
 using testing::trimmed;
-
-// Opcodes used by the fixtures.
-constexpr Word NOP = 0x00, LDAN = 0x05, JMP = 0x3B, CID = 0x39, SID = 0x3A, RTI = 0x5E, WAIT = 0x67,
-               SNDA = 0x94, RCVA = 0x98, SNDN = 0xC3, HLT = 0xFF;
-
-// Puts a program into RAM at `start` and points the reset vector at it.
-void loadProgram(Emulator& e, Word start, std::initializer_list<Word> words) {
-    Word address = start;
-    for (Word word : words) e.machine.bus.memory[address++] = word;
-    e.machine.bus.memory[kResetVector] = start;
-}
-
-// A run driven one iteration at a time; keys come from the script, a poll with an empty
-// script finds nothing.
-struct RunFixture : HeadlessEmulator {
-    RunFixture() {
-        input.closeWhenEmpty = false;
-        input.recordScreens = true;
-    }
-    void start() { prepareRun(e()); }
-    // Runs iterations until the run ends or `count` are done; returns whether it goes on.
-    bool iterate(int count) {
-        for (int i = 0; i < count; ++i)
-            if (!runIteration(e())) return false;
-        return true;
-    }
-    void idle(int iterations) {  // key releases: each is one poll that changes nothing
-        for (int i = 0; i < iterations; ++i)
-            input.script.push_back(KeyEvent{false, 'Q', 'q', false});
-    }
-    const ConsoleScreen& lastWaitScreen() { return input.screensAtKeyWaits.back(); }
-};
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     RunFixture f;
@@ -306,7 +275,10 @@ TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
     runMainLoop(h.e());
     ASSERT_GE(h.input.screensAtKeyWaits.size(), 2u);
     const ConsoleScreen& halted = h.input.screensAtKeyWaits[0];
-    EXPECT_EQ(trimmed(consoleRowText(halted, 1)), "Hello from the Vireo!|");
+    // The carriage return sent just before HLT is on the screen too: the cursor mark has
+    // moved to the next row.
+    EXPECT_EQ(trimmed(consoleRowText(halted, 1)), "Hello from the Vireo!");
+    EXPECT_EQ(trimmed(consoleRowText(halted, 2)), "|");
     EXPECT_EQ(trimmed(consoleRowText(halted, 23)), "System halted.");
     EXPECT_TRUE(h.e().front.fileLoaded);
     // Back at the menu, without the warning line.

@@ -1,0 +1,120 @@
+#include "frontend/execution_log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "common/identity.h"
+
+namespace vireo {
+
+namespace {
+
+// Appends `text` with every "\n" written as CR LF.
+void appendWithCrLf(std::string& out, std::string_view text) {
+    for (std::size_t lineEnd; (lineEnd = text.find('\n')) != std::string_view::npos;) {
+        out.append(text.data(), lineEnd);
+        out += "\r\n";
+        text.remove_prefix(lineEnd + 1);
+    }
+    out.append(text);
+}
+
+// Hands the pending lines to the file and flushes it. The first failure is kept; from then
+// on pending lines are dropped.
+void flushPending(ExecutionLog& log) {
+    if (log.writeError == 0 && !log.pending.empty()) {
+        errno = 0;
+        const std::size_t written =
+            std::fwrite(log.pending.data(), 1, log.pending.size(), log.file);
+        if (written != log.pending.size() || std::fflush(log.file) != 0)
+            log.writeError = errno != 0 ? errno : EIO;
+    }
+    log.pending.clear();
+}
+
+void showOpenFailureDialog(Console& console) {
+    clearScreen(console);
+    writeText(console,
+              "An error occurred:\n"
+              " File stream could not be opened for CPU logging\n"
+              " The disk may be read only or inaccessible\n\n"
+              "Try disabling CPU logging in settings or contact your administrator.\n\n"
+              "The program can continue but it is recommended that you save your work.\n"
+              "Execution logging will be disabled.\n\n\n"
+              "Continue with logging disabled?\n");
+    setColor(console, Colour::LightGreen);
+    writeText(console, "Y");
+    restoreColor(console);
+    writeText(console, " or ");
+    setColor(console, Colour::LightRed);
+    writeText(console, "N.");
+    writeLine(console);
+    restoreColor(console);
+}
+
+}  // namespace
+
+LogOpening openLog(ExecutionLog& log, Console& console, Settings& settings) {
+    log.pending.clear();
+    log.writeError = 0;
+    log.file = std::fopen(kLogFileName, "wb");
+    if (log.file != nullptr) {
+        std::string header(kProgramTitle);
+        header += "\t\tRunning in ";
+        header += settings.emulationMode == EmulationMode::Fast ? "FAST mode" : "ACCURATE mode";
+        header += "\nExecution log\n";
+        header += kLogColumnHeader;
+        appendWithCrLf(log.pending, header);
+        flushPending(log);
+        return LogOpening::Opened;
+    }
+    showOpenFailureDialog(console);
+    if (waitForKey(console) != 'y') return LogOpening::EndProgram;
+    settings.executionLogging = false;
+    return LogOpening::ContinueWithout;
+}
+
+void writeInterruptLine(ExecutionLog& log, const InterruptEvent& event) {
+    if (log.file == nullptr || log.writeError != 0) return;
+    log.line.clear();
+    appendInterruptLine(log.line, event);
+    appendWithCrLf(log.pending, log.line);
+}
+
+void writeTraceLine(ExecutionLog& log, const TraceRecord& record) {
+    if (log.file == nullptr || log.writeError != 0) return;
+    log.line.clear();
+    appendLogTraceLine(log.line, record);
+    appendWithCrLf(log.pending, log.line);
+    flushPending(log);
+}
+
+void closeLog(ExecutionLog& log) {
+    if (log.file == nullptr) return;
+    flushPending(log);
+    errno = 0;
+    if (std::fclose(log.file) != 0 && log.writeError == 0)
+        log.writeError = errno != 0 ? errno : EIO;
+    log.file = nullptr;
+}
+
+void reportIncompleteLog(ExecutionLog& log, Console& console) {
+    if (log.writeError == 0) return;
+    std::string message = "LOG.TXT is incomplete: writing it failed (";
+    message += std::strerror(log.writeError);
+    message += ").";
+    message.resize(std::min<std::size_t>(message.size(), kConsoleColumns - 1));
+    log.writeError = 0;
+    restoreColor(console);
+    moveCursor(console, 0, 23);
+    writeText(console, std::string(kConsoleColumns, ' '));
+    moveCursor(console, 0, 23);
+    setColor(console, Colour::LightRed);
+    writeText(console, message);
+    restoreColor(console);
+    waitForKey(console);
+}
+
+}  // namespace vireo

@@ -1,0 +1,48 @@
+// A Run on the headless console driven one iteration at a time, for the run-loop, view and
+// log tests.
+#pragma once
+
+#include <initializer_list>
+
+#include "frontend/run_loop.h"
+#include "frontend/views.h"
+#include "support/headless_emulator.h"
+
+namespace vireo {
+
+// Opcodes used by the fixtures.
+constexpr Word NOP = 0x00, LDA = 0x01, LDAN = 0x05, LDXN = 0x07, LDAI = 0x09, ADN = 0x1C,
+               INX = 0x31, CID = 0x39, SID = 0x3A, JMP = 0x3B, CPAN = 0x4B, BNE = 0x57, RTI = 0x5E,
+               WAIT = 0x67, SNDA = 0x94, RCVA = 0x98, SNDN = 0xC3, HLT = 0xFF;
+
+// Puts a program into RAM at `start` and points the reset vector at it.
+inline void loadProgram(Emulator& e, Word start, std::initializer_list<Word> words) {
+    Word address = start;
+    for (Word word : words) e.machine.bus.memory[address++] = word;
+    e.machine.bus.memory[kResetVector] = start;
+}
+
+// Keys come from the script; a poll with an empty script finds nothing. Every key wait
+// keeps the screen it waited on.
+struct RunFixture : testing::HeadlessEmulator {
+    RunFixture() {
+        input.closeWhenEmpty = false;
+        input.recordScreens = true;
+    }
+    bool start() { return prepareRun(e()); }
+    // Runs iterations until the run ends or `count` are done; returns whether it goes on.
+    bool iterate(int count) {
+        for (int i = 0; i < count; ++i)
+            if (!runIteration(e())) return false;
+        return true;
+    }
+    void idle(int iterations) {  // key releases: each is one poll that changes nothing
+        for (int i = 0; i < iterations; ++i)
+            input.script.push_back(KeyEvent{false, 'Q', 'q', false});
+    }
+    const ConsoleScreen& lastWaitScreen() { return input.screensAtKeyWaits.back(); }
+    // A view brought up to date, as before a frame.
+    void look() { drawView(e()); }
+};
+
+}  // namespace vireo
