@@ -4,11 +4,6 @@
 
 namespace vireo {
 
-namespace {
-
-
-}  // namespace
-
 void appendAsciiPair(std::string& out, Word word) {
     out += asciiGlyph(word >> 8);
     out += asciiGlyph(word & 0xFFu);
