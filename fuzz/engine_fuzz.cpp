@@ -54,7 +54,11 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     const std::uint8_t latches = in.byte();
     cpu.instructionDone = latches & 1;
     cpu.pendingInterrupt = latches & 2;
-    const char kinds[] = {'0', '1', '2', 'S', 'Q', '2', '1', 'S'};
+    using vireo::InterruptKind;
+    const InterruptKind kinds[] = {InterruptKind::None,      InterruptKind::External1,
+                                   InterruptKind::External2, InterruptKind::Software,
+                                   InterruptKind::None,      InterruptKind::External2,
+                                   InterruptKind::External1, InterruptKind::Software};
     cpu.pendingKind = kinds[latches >> 2 & 7];
     cpu.pendingValue = latches >> 5;
     const std::uint8_t options = in.byte();
@@ -114,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (real->cpu.halted) {
             for (vireo::Machine* m : {real.get(), model.get()}) {
-                if (m->cpu.stopReason == vireo::StopOpenBus) m->cpu.PC += 0x0101;
+                if (m->cpu.stopReason == vireo::StopReason::OpenBus) m->cpu.PC += 0x0101;
                 m->cpu.halted = false;
-                m->cpu.stopReason = vireo::StopNone;
+                m->cpu.stopReason = vireo::StopReason::None;
             }
         }
     }

@@ -1,7 +1,8 @@
 // The step and the pass. A pass whose start needs nothing but the fetch (no interrupt to
 // take, no timer control bit, FAST mode, a word present at PC) goes through the pass form
 // of the dispatch; every other pass, and every opcode that form does not handle, goes
-// through the general pass, which follows the pass algorithm step by step. Neither
+// through the general pass, which does every part of a pass in its order: interrupt
+// requests, fetch and step, the interrupt-entry cycle, timers, total cycles. Neither
 // allocates.
 #include "core/engine.h"
 
@@ -23,7 +24,7 @@ namespace {
 // Nothing present at PC: stop with code 5 instead of executing $FFFF; with IGNORE the
 // program counter moves on so that the run can go on after the report.
 void stopAtOpenBus(Machine& machine, const Settings& settings) {
-    machine.cpu.stopReason = StopOpenBus;
+    machine.cpu.stopReason = StopReason::OpenBus;
     machine.cpu.halted = true;
     if (settings.invalidOpBehavior == InvalidOpBehavior::Ignore) {
         machine.cpu.PC = static_cast<Word>(machine.cpu.PC + 1);

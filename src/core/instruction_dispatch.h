@@ -18,6 +18,7 @@
 #include "core/control_flow.h"
 #include "core/data_movement.h"
 #include "core/engine.h"
+#include "core/interrupts.h"
 #include "core/io_channels.h"
 #include "core/machine.h"
 #include "core/opcode_table.h"
@@ -32,12 +33,12 @@ TraceText runGeneralPass(Machine& machine, const Settings& settings, TraceText p
 // The same for a pass that found a word present at PC, so needs no previous text.
 TraceText runGeneralPassFromFastPath(Machine& machine, const Settings& settings);
 
-// The per-step latches. instructionDone is set here rather than at the end: nothing
-// inside a step looks at it except an interrupt request, and the one instruction that
-// makes one (BRK) records it as pending, as a request during a step always is.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word operand) {
-    constexpr DecodedInstruction info = kOpcodeTable[Op];
+// The per-step latches, set at the start of every step from the opcode's table entry.
+// instructionDone is set here rather than at the end: nothing inside a step looks at it
+// except an interrupt request, and the one instruction that makes one (BRK) records it as
+// pending, as a request during a step always is.
+VIREO_ALWAYS_INLINE void resetStepLatches(Machine& m, const DecodedInstruction& info, Word pc,
+                                          Word opcode, Word operand) {
     MachineState& cpu = m.cpu;
     cpu.hasOperand = info.hasOperand;
     cpu.calculatesAddress = info.calculatesAddress;
@@ -46,12 +47,18 @@ VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word operand) {
     cpu.compareDone = false;
     cpu.waitSeen = false;
     cpu.instructionDone = true;
-    if constexpr (Pass) cpu.interruptEntered = false;
     m.io.channelWritten = false;
     cpu.instructionAddress = pc;
-    cpu.I1 = static_cast<Word>(Op);
+    cpu.I1 = opcode;
     cpu.I2 = operand;
     cpu.instructionCycles = info.baseCycles;
+}
+
+// The start of an opcode's case; the pass form also clears the pass's interrupt latch.
+template <unsigned Op, bool Pass>
+VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word operand) {
+    if constexpr (Pass) m.cpu.interruptEntered = false;
+    resetStepLatches(m, kOpcodeTable[Op], pc, static_cast<Word>(Op), operand);
 }
 
 // The pass form's accounting: with TCN clear both timers count down.
@@ -144,27 +151,16 @@ VIREO_ALWAYS_INLINE Word statusForStep(MachineState& cpu) {
 // Opcodes without an entry ($C4-$FD, and words above $FF) are one-word, one-cycle
 // no-operations.
 inline TraceText executeInvalid(Machine& m, Word pc, Word opcode, Word operand) {
-    MachineState& cpu = m.cpu;
     const DecodedInstruction info = decodeInstruction(opcode);
-    cpu.hasOperand = false;
-    cpu.calculatesAddress = false;
-    cpu.pcLoaded = false;
-    cpu.branchTaken = false;
-    cpu.compareDone = false;
-    cpu.waitSeen = false;
-    cpu.instructionDone = true;
-    m.io.channelWritten = false;
-    cpu.instructionAddress = pc;
-    cpu.I1 = opcode;
-    cpu.I2 = operand;
-    cpu.instructionCycles = info.baseCycles;
-    cpu.PC = static_cast<Word>(pc + 1);
-    cpu.calculatedAddress = cpu.IV;
+    resetStepLatches(m, info, pc, opcode, operand);
+    m.cpu.PC = static_cast<Word>(pc + 1);
+    m.cpu.calculatedAddress = m.cpu.IV;
     return TraceText{info.mnemonic, TraceNote::None};
 }
 
 // WAIT: with the line low a no-operation with a note; with the line high the machine
 // stops (code 3). PC moves past WAIT in both cases.
+template <unsigned Op>
 inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
     MachineState& cpu = m.cpu;
     cpu.waitSeen = true;
@@ -172,26 +168,36 @@ inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
     if (settings.waitLine == WaitLine::High) {
         note = TraceNote::WaitLineHigh;
         cpu.halted = true;
-        cpu.stopReason = StopWaitLineHigh;
+        cpu.stopReason = StopReason::WaitLineHigh;
     }
     cpu.PC = static_cast<Word>(pc + 1);
-    return finishStep<0x67, false>(cpu, 1, note);
+    return finishStep<Op, false>(cpu, kOpcodeTable[Op].baseCycles, note);
 }
 
 // RESET: the CPU reset; the step ends with PC at the reset vector, not advanced past it.
+template <unsigned Op>
 inline TraceText executeReset(Machine& m) {
     resetCpu(m);
     m.cpu.pcLoaded = true;
     m.cpu.instructionDone = true;
-    return finishStep<0x66, false>(m.cpu, 1);
+    return finishStep<Op, false>(m.cpu, kOpcodeTable[Op].baseCycles);
 }
 
 // BRK: a software interrupt request. Made during a step it is always recorded as pending
 // and entered (or dropped, with D set) by the next pass.
-inline void requestSoftwareInterrupt(Machine& m) {
+template <unsigned Op>
+inline TraceText executeBreak(Machine& m, Word pc) {
     m.cpu.instructionDone = false;
-    requestInterrupt(m, 'S', 0);
+    requestInterrupt(m, InterruptKind::Software, 0);
     m.cpu.instructionDone = true;
+    return advance<Op, false>(m, pc);
+}
+
+// RCVA..RCVY: the register takes what the channel gives.
+template <unsigned Op>
+inline TraceText executeReceive(Machine& m, Word pc, Word& target, Word channelOperand) {
+    loadRegister(m.cpu, target, receiveFromChannel(m, channelOperand));
+    return advance<Op, false>(m, pc);
 }
 
 // clang-format off
@@ -216,15 +222,15 @@ inline void requestSoftwareInterrupt(Machine& m) {
         beginStep<op, Pass>(m, pc, operand);                            \
         return branchIndirectIf<op, Pass>(m, pc, (condition), operand); \
     }
-// Opcodes the pass form leaves to the general pass.
-#define VIREO_SLOW_OP(op, ...)                                        \
-    case op: {                                                        \
-        if constexpr (Pass) {                                         \
-            return runGeneralPassFromFastPath(m, settings);           \
-        } else {                                                      \
-            beginStep<op, false>(m, pc, operand);                     \
-            __VA_ARGS__;                                              \
-        }                                                             \
+// Opcodes the pass form leaves to the general pass; `execution` gives the step's text.
+#define VIREO_SLOW_OP(op, execution)                        \
+    case op: {                                              \
+        if constexpr (Pass) {                               \
+            return runGeneralPassFromFastPath(m, settings); \
+        } else {                                            \
+            beginStep<op, false>(m, pc, operand);           \
+            return execution;                               \
+        }                                                   \
     }
 
 template <bool Pass>
@@ -367,8 +373,8 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_OP(0x64, cpu.IRS = popWord(m); cpu.R = 1)
         VIREO_OP(0x65, pushWord(m, operand))
         // Machine control.
-        VIREO_SLOW_OP(0x66, return executeReset(m))
-        VIREO_SLOW_OP(0x67, return executeWait(m, settings, pc))
+        VIREO_SLOW_OP(0x66, executeReset<0x66>(m))
+        VIREO_SLOW_OP(0x67, executeWait<0x67>(m, settings, pc))
         // Stores: indexed, indirect, indirect indexed.
         VIREO_OP(0x68, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
         VIREO_OP(0x69, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
@@ -421,14 +427,10 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_OP(0x95, sendToChannel(m.io, operand, cpu.B))
         VIREO_OP(0x96, sendToChannel(m.io, operand, cpu.X))
         VIREO_OP(0x97, sendToChannel(m.io, operand, cpu.Y))
-        VIREO_SLOW_OP(0x98, loadRegister(cpu, cpu.A, receiveFromChannel(m, operand));
-                      return advance<0x98, false>(m, pc))
-        VIREO_SLOW_OP(0x99, loadRegister(cpu, cpu.B, receiveFromChannel(m, operand));
-                      return advance<0x99, false>(m, pc))
-        VIREO_SLOW_OP(0x9A, loadRegister(cpu, cpu.X, receiveFromChannel(m, operand));
-                      return advance<0x9A, false>(m, pc))
-        VIREO_SLOW_OP(0x9B, loadRegister(cpu, cpu.Y, receiveFromChannel(m, operand));
-                      return advance<0x9B, false>(m, pc))
+        VIREO_SLOW_OP(0x98, executeReceive<0x98>(m, pc, cpu.A, operand))
+        VIREO_SLOW_OP(0x99, executeReceive<0x99>(m, pc, cpu.B, operand))
+        VIREO_SLOW_OP(0x9A, executeReceive<0x9A>(m, pc, cpu.X, operand))
+        VIREO_SLOW_OP(0x9B, executeReceive<0x9B>(m, pc, cpu.Y, operand))
         // B arithmetic and the other stack registers.
         VIREO_OP(0x9C, incrementB(cpu))
         VIREO_OP(0x9D, decrementB(cpu))
@@ -480,8 +482,8 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0xC1, !cpu.U2)
         VIREO_OP(0xC2, pushWord(m, statusForStep(cpu)))                 // PSHS
         VIREO_OP(0xC3, sendToChannel(m.io, kTerminalChannel, operand))  // SNDN
-        VIREO_SLOW_OP(0xFE, requestSoftwareInterrupt(m); return advance<0xFE, false>(m, pc))
-        VIREO_OP(0xFF, cpu.stopReason = StopSoftwareHalt; cpu.halted = true)  // HLT
+        VIREO_SLOW_OP(0xFE, executeBreak<0xFE>(m, pc))
+        VIREO_OP(0xFF, cpu.stopReason = StopReason::SoftwareHalt; cpu.halted = true)  // HLT
         default:
             if constexpr (Pass) {
                 return runGeneralPassFromFastPath(m, settings);

@@ -1,6 +1,5 @@
 #include "core/io_channels.h"
 
-#include "core/engine.h"
 #include "core/interrupts.h"
 
 namespace vireo {
@@ -19,9 +18,9 @@ void updateTimers(Machine& machine, std::uint32_t cycles) {
     // An equality test after the update: a count that steps over zero raises nothing.
     if ((control & kTimerBInterrupt) && cpu.TB == 0) {
         const bool beforeCompletion = !cpu.instructionDone;
-        requestInterrupt(machine, '2', kTimerBRequest);
-        recordInterruptEvent(machine, InterruptEvent::Source::TimerB, '2', kTimerBRequest, cpu.PC,
-                             beforeCompletion);
+        requestInterrupt(machine, InterruptKind::External2, kTimerBRequest);
+        recordInterruptEvent(machine, InterruptEvent::Source::TimerB, InterruptKind::External2,
+                             kTimerBRequest, cpu.PC, beforeCompletion);
     }
 }
 

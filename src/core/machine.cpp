@@ -19,7 +19,7 @@ void initialiseChannels(IoChannels& io) {
         io.channelValue[c] = c == 15 ? 0 : 0xFFFF;
     }
     io.channelWritten = false;
-    io.lastChannel = 16;
+    io.lastChannel = kNoChannel;
 }
 
 void initialiseMachine(Machine& machine) {
@@ -54,8 +54,8 @@ void resetCpu(Machine& machine) {
     cpu.U2 = cpu.U1 = cpu.Z = cpu.D = cpu.S = cpu.G = cpu.L = cpu.E = cpu.C = cpu.r = cpu.R = 0;
     refreshStatusValue(cpu);
     cpu.TA = cpu.TB = cpu.TCN = 0;
-    cpu.stopReason = StopNone;
-    machine.io.lastChannel = 16;
+    cpu.stopReason = StopReason::None;
+    machine.io.lastChannel = kNoChannel;
     cpu.instructionAddress = cpu.PC;
     cpu.pcLoaded = cpu.compareDone = cpu.instructionDone = cpu.pendingInterrupt = cpu.halted =
         false;

@@ -21,16 +21,33 @@ inline constexpr Word kStackBase = 0xFFFE;
 inline constexpr Word kResetVector = 0xFFFF;
 inline constexpr int kStackWords = 512;
 
-// Why the machine stopped; the run loop reports it when `halted` is set.
-enum StopReason : std::int32_t {
-    StopNone = 0,
-    StopSoftwareHalt = 1,
-    StopInvalidLo = 2,
-    StopWaitLineHigh = 3,
-    StopInvalidHi = 4,
-    StopOpenBus = 5,
-    StopTerminalError = 6,
+// Why the machine stopped; the run loop reports it when `halted` is set. The numbers are
+// the codes dumps and the log show.
+enum class StopReason : std::int32_t {
+    None = 0,
+    SoftwareHalt = 1,
+    InvalidLo = 2,
+    WaitLineHigh = 3,
+    InvalidHi = 4,
+    OpenBus = 5,
+    TerminalError = 6,
 };
+inline constexpr std::int32_t stopCode(StopReason reason) {
+    return static_cast<std::int32_t>(reason);
+}
+
+// The kinds of interrupt request. Each is the character the execution log prints for it;
+// None is the pending kind before any request was recorded, and enters nothing.
+enum class InterruptKind : char {
+    None = '0',
+    External1 = '1',
+    External2 = '2',
+    Software = 'S',
+};
+inline constexpr char interruptKindChar(InterruptKind kind) { return static_cast<char>(kind); }
+
+// `lastChannel` before any channel was written.
+inline constexpr Word kNoChannel = 16;
 
 struct MachineState {
     Word PC = 0, A = 0, B = 0, X = 0, Y = 0, SP = 0, RTS = 0, IRS = 0, SI = 0;
@@ -47,7 +64,7 @@ struct MachineState {
 
     // Engine latches.
     bool halted = false;
-    std::int32_t stopReason = StopNone;
+    StopReason stopReason = StopReason::None;
     std::uint32_t instructionCycles = 0;
     Word instructionAddress = 0;
     Word calculatedAddress = 0;
@@ -61,7 +78,7 @@ struct MachineState {
     bool instructionDone = false;
     bool interruptEntered = false;
     bool pendingInterrupt = false;
-    char pendingKind = '0';
+    InterruptKind pendingKind = InterruptKind::None;
     std::int32_t pendingValue = 0;
 };
 
@@ -75,7 +92,7 @@ struct IoChannels {
     std::array<bool, 16> channelConnected{};
     std::array<Word, 16> channelValue{};
     bool channelWritten = false;
-    Word lastChannel = 16;  // 16: no channel
+    Word lastChannel = kNoChannel;
 };
 
 // The unbounded byte queue from the keyboard to channel 0.
@@ -87,7 +104,7 @@ struct InputFifo {
 struct InterruptEvent {
     enum class Source : std::uint8_t { TerminalInput, PendingService, TimerB };
     Source source;
-    char kind;
+    InterruptKind kind;
     std::int32_t value;
     Word target;
     bool raisedBeforeCompletion;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/engine.h"
+#include "core/io_channels.h"
 #include "frontend/views.h"
 #include "terminal/terminal.h"
 
@@ -90,7 +91,7 @@ bool showStopMessage(Emulator& emulator) {
     waitForKey(console);
     markAllRowsDirty(emulator.terminal);  // the report lies over the terminal's rows
     cpu.halted = false;
-    cpu.stopReason = StopNone;
+    cpu.stopReason = StopReason::None;
     return true;
 }
 
@@ -166,7 +167,7 @@ namespace {
 [[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
     Machine& machine = emulator.machine;
     putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
-            machine.io.channelValue[0]);
+            machine.io.channelValue[kTerminalChannel]);
     emulator.terminal.needsRedraw = true;
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
@@ -183,8 +184,8 @@ inline bool iterate(Emulator& emulator) {
         drawView(emulator);
 
     emulator.terminal.needsRedraw = false;
-    if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0)
-        [[unlikely]]
+    if (machine.io.channelWritten && machine.cpu.instructionDone &&
+        machine.io.lastChannel == kTerminalChannel) [[unlikely]]
         deliverTerminalWrite(emulator);
 
     if (consoleServiceDue(emulator.console)) [[unlikely]] {

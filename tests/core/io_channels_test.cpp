@@ -26,7 +26,7 @@ TEST(IoChannels, UnconnectedChannelReadsFFFFAndIgnoresWrites) {
     run(*machine, 0x94, 0x0003);  // SNDA 3
     EXPECT_EQ(machine->io.channelValue, before.channelValue);
     EXPECT_FALSE(machine->io.channelWritten);
-    EXPECT_EQ(machine->io.lastChannel, 16);
+    EXPECT_EQ(machine->io.lastChannel, kNoChannel);
 }
 
 TEST(IoChannels, OnlyTheLowFourBitsSelectTheChannel) {

@@ -81,8 +81,9 @@ inline void randomiseMachine(Machine& m, Settings& settings, Random& rng) {
     cpu.R = rng.bit();
     cpu.instructionDone = rng.bit();
     cpu.pendingInterrupt = rng.below(4) == 0;
-    const char kinds[] = {'0', '1', '2', 'S', 'Q'};
-    cpu.pendingKind = kinds[rng.below(5)];
+    const InterruptKind kinds[] = {InterruptKind::None, InterruptKind::External1,
+                                   InterruptKind::External2, InterruptKind::Software};
+    cpu.pendingKind = kinds[rng.below(4)];
     cpu.pendingValue = static_cast<std::int32_t>(rng.below(6));
     if (rng.below(4) == 0) {
         for (unsigned n = 1 + rng.below(3); n > 0; --n) {

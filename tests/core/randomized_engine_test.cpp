@@ -1,6 +1,6 @@
 // Millions of passes over random machines (all opcodes, random registers, maps and
 // settings): nothing may crash (the sanitizer build runs this too), and every pass must
-// leave exactly the state that the pass algorithm, rendered independently in
+// leave exactly the state that the pass, rendered independently from its rules in
 // reference_pass.h, leaves on an identical machine.
 #include <gtest/gtest.h>
 
@@ -52,12 +52,12 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
             if (real->cpu.halted) {
                 const Word next = rng.word();
                 for (Machine* m : {real.get(), model.get()}) {
-                    if (m->cpu.stopReason == StopOpenBus &&
+                    if (m->cpu.stopReason == StopReason::OpenBus &&
                         settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
                         m->cpu.PC = next;
                     }
                     m->cpu.halted = false;
-                    m->cpu.stopReason = StopNone;
+                    m->cpu.stopReason = StopReason::None;
                 }
             }
         }

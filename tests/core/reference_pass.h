@@ -1,5 +1,5 @@
-// An independent rendering of the pass algorithm, written from the pass's rules
-// with only the public core operations (step, requestInterrupt, fifo helpers), and a
+// An independent rendering of the pass, written from its rules with only the public core
+// operations (step, requestInterrupt, fifo helpers), and a
 // comparison of two machines. The randomized test and the engine fuzzer run the real
 // runMachinePass and this reference side by side on identical machines. No GoogleTest
 // here, so that the fuzzer can include it too.
@@ -10,12 +10,13 @@
 
 #include "common/settings.h"
 #include "core/engine.h"
+#include "core/interrupts.h"
 #include "core/machine.h"
 
 namespace vireo::reference {
 
-inline void record(Machine& m, InterruptEvent::Source source, char kind, std::int32_t value,
-                   Word target, bool beforeCompletion) {
+inline void record(Machine& m, InterruptEvent::Source source, InterruptKind kind,
+                   std::int32_t value, Word target, bool beforeCompletion) {
     PassEvents& events = m.events;
     if (events.interruptCount < static_cast<int>(events.interrupts.size())) {
         events.interrupts[static_cast<std::size_t>(events.interruptCount++)] =
@@ -30,19 +31,20 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     cpu.interruptEntered = false;
     // 2. Terminal input, a level.
     if (!fifoEmpty(m.input)) {
-        record(m, InterruptEvent::Source::TerminalInput, '2', 1, m.bus.memory[0xFFFC],
-               !cpu.instructionDone);
+        record(m, InterruptEvent::Source::TerminalInput, InterruptKind::External2, 1,
+               m.bus.memory[0xFFFC], !cpu.instructionDone);
         if (!cpu.instructionDone || cpu.D) {
             cpu.pendingInterrupt = true;
-            cpu.pendingKind = '2';
+            cpu.pendingKind = InterruptKind::External2;
             cpu.pendingValue = 1;
         } else {
-            requestInterrupt(m, '2', 1);  // enters: the last step completed, D clear
+            requestInterrupt(m, InterruptKind::External2,
+                             1);  // enters: the last step completed, D clear
         }
     }
     // 3. Pending service.
     if (cpu.pendingInterrupt && cpu.instructionDone) {
-        const char kind = cpu.pendingKind;
+        const InterruptKind kind = cpu.pendingKind;
         const std::int32_t value = cpu.pendingValue;
         requestInterrupt(m, kind, value);
         cpu.pendingInterrupt = false;
@@ -51,7 +53,7 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     // 4. Fetch.
     TraceText text = previous;
     if (!m.bus.present[cpu.PC]) {
-        cpu.stopReason = 5;
+        cpu.stopReason = StopReason::OpenBus;
         cpu.halted = true;
         if (settings.invalidOpBehavior == InvalidOpBehavior::Ignore) ++cpu.PC;
     } else if (settings.emulationMode == EmulationMode::Fast) {
@@ -72,8 +74,9 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     if (control & 0x10) ++m.events.buzzerPulses;
     if ((control & 0x01) && cpu.TB == 0) {
         const bool beforeCompletion = !cpu.instructionDone;
-        requestInterrupt(m, '2', 4);
-        record(m, InterruptEvent::Source::TimerB, '2', 4, cpu.PC, beforeCompletion);
+        requestInterrupt(m, InterruptKind::External2, 4);
+        record(m, InterruptEvent::Source::TimerB, InterruptKind::External2, 4, cpu.PC,
+               beforeCompletion);
     }
     // 7. Total.
     cpu.totalCycles += n;
