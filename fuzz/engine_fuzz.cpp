@@ -11,6 +11,7 @@
 #include "../tests/core/reference_pass.h"
 #include "common/settings.h"
 #include "core/engine.h"
+#include "core/io_channels.h"
 #include "core/machine.h"
 
 namespace {
@@ -46,7 +47,7 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     cpu.IV = in.word();
     cpu.TA = in.word();
     cpu.TB = in.word();
-    cpu.TCN = in.word();
+    vireo::setTimerControl(m, in.word());
     const Word flags = in.word();
     std::uint8_t* const flagFields[] = {&cpu.U2, &cpu.U1, &cpu.Z, &cpu.D, &cpu.S, &cpu.G,
                                         &cpu.L,  &cpu.E,  &cpu.C, &cpu.r, &cpu.R};
@@ -54,6 +55,7 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     const std::uint8_t latches = in.byte();
     cpu.instructionDone = latches & 1;
     cpu.pendingInterrupt = latches & 2;
+    if (cpu.pendingInterrupt) m.slowPassNeeds |= vireo::kNeedPendingRequest;
     using vireo::InterruptKind;
     const InterruptKind kinds[] = {InterruptKind::None,      InterruptKind::External1,
                                    InterruptKind::External2, InterruptKind::Software,
@@ -69,7 +71,7 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     settings.invalidOpBehavior =
         options & 4 ? vireo::InvalidOpBehavior::Ignore : vireo::InvalidOpBehavior::Halt;
     m.io.channelConnected[0] = !(options & 8);
-    for (int n = options >> 4 & 3; n > 0; --n) vireo::fifoPush(m.input, in.byte());
+    for (int n = options >> 4 & 3; n > 0; --n) vireo::pushTypedByte(m, in.byte());
     // The six top words (vectors, stack configuration and base, reset vector).
     for (Word a = 0xFFFA; a != 0; ++a) m.bus.memory[a] = in.word();
     // Present and write-protect bits, one per page of 256 words (32 bytes each).

@@ -135,13 +135,12 @@ inline Word reverseDigits(Word value) {
 }
 
 // Compares set G, L and E from the unsigned comparison of x with y; Z describes x (for
-// CPXY: both operands zero), not the comparison.
+// CPXY: both operands zero), not the comparison. (The dispatch sets the compare latch.)
 inline void compareWords(MachineState& cpu, Word x, Word y, bool zero) {
     cpu.G = x > y;
     cpu.L = x < y;
     cpu.E = x == y;
     cpu.Z = zero;
-    cpu.compareDone = true;
 }
 inline void compareWords(MachineState& cpu, Word x, Word y) { compareWords(cpu, x, y, x == 0); }
 

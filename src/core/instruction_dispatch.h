@@ -1,17 +1,24 @@
-// The instruction dispatch, included by core/engine.cpp only. Every opcode has its own
+// The instruction dispatch, included by the engine's sources only. Every opcode has its own
 // case, into which the opcode table's length, cycles, trace flag and mnemonic are built
 // as constants; the instruction families' inline functions do the work.
 //
-// The dispatch exists in two forms:
-// - the step form (Pass = false) executes one instruction, which is all `step` does;
-// - the pass form (Pass = true) is the fast path of `runMachinePass`, entered only when the
-//   pass has no interrupt to take, TCN has no control bit set, the mode is FAST and a word
-//   is present at PC. Its cases also clear the pass's interrupt latch and do the cycle and
-//   timer accounting (both timers count down) with the case's own cycle count. Opcodes
-//   that need more (RCV from the keyboard queue, BRK, RESET, WAIT, invalid opcodes) leave
-//   the fast path and run the general pass instead, before anything has changed (with a
-//   word present at PC the general pass never returns the previous pass's text).
+// The dispatch exists in three forms:
+// - the step form (Form::Step) executes one instruction with every step latch, which is
+//   what `step` and the full pass do;
+// - the pass form (Form::Pass) is the step form followed by the rest of a pass that needs
+//   nothing but the fetch: both timers count down and the total grows by the case's own
+//   cycle count (a single runMachinePass);
+// - the fast form (Form::Fast) is the body of the loop of fast passes (core/pass_batch.cpp),
+//   which runs only while no pass needs more than the fetch. A case does the instruction's
+//   work on the program-visible state and hands back where the program goes on, the
+//   pass's cycles and how the instruction ended; it stores no step latch, no PC and no
+//   cycle count (the loop keeps those in registers and records the last pass's when it
+//   leaves). Opcodes that need more (BRK, RESET, WAIT, HLT, invalid opcodes) end with
+//   FastEnd::Slow before changing anything, and the loop leaves them to the full pass.
 #pragma once
+
+#include <cstdint>
+#include <type_traits>
 
 #include "common/settings.h"
 #include "core/arithmetic_logic.h"
@@ -28,15 +35,40 @@ namespace vireo::engine_detail {
 
 #define VIREO_ALWAYS_INLINE [[gnu::always_inline]] inline
 
-// The whole pass, every part in its order: interrupts, fetch and step, interrupt cycle, timers.
-TraceText runGeneralPass(Machine& machine, const Settings& settings, TraceText previous);
-// The same for a pass that found a word present at PC, so needs no previous text.
-TraceText runGeneralPassFromFastPath(Machine& machine, const Settings& settings);
+enum class Form { Step, Pass, Fast };
 
-// The per-step latches, set at the start of every step from the opcode's table entry.
-// instructionDone is set here rather than at the end: nothing inside a step looks at it
-// except an interrupt request, and the one instruction that makes one (BRK) records it as
-// pending, as a request during a step always is.
+// How an instruction of the fast form ended, which is all the loop needs to rebuild its
+// step latches and trace text.
+enum class FastEnd : std::uint8_t {
+    Plain,        // moved past its words
+    Jumped,       // loaded PC
+    BranchTaken,  // a taken branch (loaded PC, extra cycles)
+    Returned,     // RTS / RTI returned (loaded PC)
+    NotReturned,  // RTS / RTI found its flag clear
+    Sent,         // a channel latched the value (never channel 0: the full pass writes it)
+};
+
+struct FastStep {
+    Word nextPc;
+    std::uint8_t cycles;
+    FastEnd end;
+};
+
+template <Form F>
+using StepResult = std::conditional_t<F == Form::Fast, FastStep, TraceText>;
+
+// The compares set the compare latch (the trace prints their result flags).
+constexpr bool setsCompareLatch(unsigned opcode) {
+    return (opcode >= 0x4B && opcode <= 0x55) || opcode == 0x93;
+}
+
+// The per-step latches, set at the start of every step of the step form from the
+// opcode's table entry. instructionDone is set here rather than at the end: nothing inside
+// a step looks at it except an interrupt request, and the one instruction that makes one
+// (BRK) records it as pending, as a request during a step always is. The pass form also
+// clears the interrupt-entry latch here, as the first part of its pass (one store then
+// sets all eight); a step alone leaves it, for the pass counts entries made before it.
+template <Form F = Form::Step>
 VIREO_ALWAYS_INLINE void resetStepLatches(Machine& m, const DecodedInstruction& info, Word pc,
                                           Word opcode, Word operand) {
     MachineState& cpu = m.cpu;
@@ -44,9 +76,11 @@ VIREO_ALWAYS_INLINE void resetStepLatches(Machine& m, const DecodedInstruction& 
     cpu.calculatesAddress = info.calculatesAddress;
     cpu.pcLoaded = false;
     cpu.branchTaken = false;
-    cpu.compareDone = false;
+    // Only a compare sets it, and nothing in a compare reads it.
+    cpu.compareDone = setsCompareLatch(opcode);
     cpu.waitSeen = false;
     cpu.instructionDone = true;
+    if constexpr (F == Form::Pass) cpu.interruptEntered = false;
     m.io.channelWritten = false;
     cpu.instructionAddress = pc;
     cpu.I1 = opcode;
@@ -54,43 +88,56 @@ VIREO_ALWAYS_INLINE void resetStepLatches(Machine& m, const DecodedInstruction& 
     cpu.instructionCycles = info.baseCycles;
 }
 
-// The start of an opcode's case; the pass form also clears the pass's interrupt latch.
-template <unsigned Op, bool Pass>
+template <unsigned Op, Form F>
 VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word operand) {
-    if constexpr (Pass) m.cpu.interruptEntered = false;
-    resetStepLatches(m, kOpcodeTable[Op], pc, static_cast<Word>(Op), operand);
+    if constexpr (F != Form::Fast) {
+        resetStepLatches<F>(m, kOpcodeTable[Op], pc, static_cast<Word>(Op), operand);
+    }
 }
 
-// The pass form's accounting: with TCN clear both timers count down.
-template <bool Pass>
-VIREO_ALWAYS_INLINE void accountCycles(MachineState& cpu, std::uint32_t cycles) {
-    if constexpr (Pass) {
+// The end of the step form; the pass form also counts the pass's cycles.
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE TraceText finishStep(MachineState& cpu, TraceNote note = TraceNote::None,
+                                         std::uint32_t cycles = kOpcodeTable[Op].baseCycles) {
+    cpu.calculatedAddress = cpu.IV;
+    if constexpr (F == Form::Pass) {
         cpu.TA = static_cast<Word>(cpu.TA - cycles);
         cpu.TB = static_cast<Word>(cpu.TB - cycles);
         cpu.totalCycles += cycles;
     }
-}
-
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText finishStep(MachineState& cpu, std::uint32_t cycles,
-                                         TraceNote note = TraceNote::None) {
-    cpu.calculatedAddress = cpu.IV;
-    accountCycles<Pass>(cpu, cycles);
     return TraceText{kOpcodeTable[Op].mnemonic, note};
 }
 
-// The instruction did not load PC: advance past its one or two words.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText advance(Machine& m, Word pc) {
-    m.cpu.PC = static_cast<Word>(pc + (kOpcodeTable[Op].hasOperand ? 2 : 1));
-    return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles);
+template <unsigned Op>
+VIREO_ALWAYS_INLINE FastStep fastStep(Word nextPc, FastEnd end, std::uint32_t extraCycles = 0) {
+    return FastStep{nextPc, static_cast<std::uint8_t>(kOpcodeTable[Op].baseCycles + extraCycles),
+                    end};
 }
 
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText jumpTo(Machine& m, Word target) {
-    m.cpu.PC = target;
-    m.cpu.pcLoaded = true;
-    return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles);
+template <unsigned Op>
+constexpr Word kLength = kOpcodeTable[Op].hasOperand ? 2 : 1;
+
+// The instruction did not load PC: advance past its one or two words.
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE StepResult<F> advance(Machine& m, Word pc) {
+    const Word next = static_cast<Word>(pc + kLength<Op>);
+    if constexpr (F != Form::Fast) {
+        m.cpu.PC = next;
+        return finishStep<Op, F>(m.cpu);
+    } else {
+        return fastStep<Op>(next, FastEnd::Plain);
+    }
+}
+
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE StepResult<F> jumpTo(Machine& m, Word target) {
+    if constexpr (F != Form::Fast) {
+        m.cpu.PC = target;
+        m.cpu.pcLoaded = true;
+        return finishStep<Op, F>(m.cpu);
+    } else {
+        return fastStep<Op>(target, FastEnd::Jumped);
+    }
 }
 
 VIREO_ALWAYS_INLINE Word withIV(MachineState& cpu, Word value) {
@@ -100,45 +147,68 @@ VIREO_ALWAYS_INLINE Word withIV(MachineState& cpu, Word value) {
 
 // A taken branch loads PC and costs `Extra` more cycles; one not taken moves past its two
 // words.
-template <unsigned Op, bool Pass, std::uint32_t Extra>
-VIREO_ALWAYS_INLINE TraceText takeBranch(MachineState& cpu, Word target) {
-    constexpr std::uint32_t cycles = kOpcodeTable[Op].baseCycles + Extra;
-    cpu.PC = target;
-    cpu.pcLoaded = true;
-    cpu.branchTaken = true;
-    cpu.instructionCycles = cycles;
-    return finishStep<Op, Pass>(cpu, cycles);
+template <unsigned Op, Form F, std::uint32_t Extra>
+VIREO_ALWAYS_INLINE StepResult<F> takeBranch(MachineState& cpu, Word target) {
+    if constexpr (F != Form::Fast) {
+        constexpr std::uint32_t cycles = kOpcodeTable[Op].baseCycles + Extra;
+        cpu.PC = target;
+        cpu.pcLoaded = true;
+        cpu.branchTaken = true;
+        cpu.instructionCycles = cycles;
+        return finishStep<Op, F>(cpu, TraceNote::None, cycles);
+    } else {
+        return fastStep<Op>(target, FastEnd::BranchTaken, Extra);
+    }
 }
 
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText skipBranch(MachineState& cpu, Word pc) {
-    cpu.PC = static_cast<Word>(pc + 2);
-    return finishStep<Op, Pass>(cpu, kOpcodeTable[Op].baseCycles);
-}
-
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText branchIf(Machine& m, Word pc, bool condition, Word target) {
-    if (condition) return takeBranch<Op, Pass, 2>(m.cpu, target);
-    return skipBranch<Op, Pass>(m.cpu, pc);
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE StepResult<F> branchIf(Machine& m, Word pc, bool condition, Word target) {
+    if (condition) return takeBranch<Op, F, 2>(m.cpu, target);
+    return advance<Op, F>(m, pc);
 }
 
 // BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
 // is taken, which costs 3 more cycles.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText branchIndirectIf(Machine& m, Word pc, bool condition, Word pointer) {
-    if (condition) return takeBranch<Op, Pass, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
-    return skipBranch<Op, Pass>(m.cpu, pc);
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE StepResult<F> branchIndirectIf(Machine& m, Word pc, bool condition,
+                                                   Word pointer) {
+    if (condition) return takeBranch<Op, F, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
+    return advance<Op, F>(m, pc);
 }
 
 // RTS / RTI: PC is loaded only when the instruction returns.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText returnIf(Machine& m, Word pc, bool returned, TraceNote note) {
-    if (returned) {
-        m.cpu.pcLoaded = true;
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE StepResult<F> returnIf(Machine& m, Word pc, bool returned, TraceNote note) {
+    if constexpr (F != Form::Fast) {
+        if (returned) {
+            m.cpu.pcLoaded = true;
+        } else {
+            m.cpu.PC = static_cast<Word>(pc + 1);
+        }
+        return finishStep<Op, F>(m.cpu, note);
     } else {
-        m.cpu.PC = static_cast<Word>(pc + 1);
+        if (returned) return fastStep<Op>(m.cpu.PC, FastEnd::Returned);
+        return fastStep<Op>(static_cast<Word>(pc + 1), FastEnd::NotReturned);
     }
-    return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles, note);
+}
+
+// SNDA..SNDY, SNDN. A write to the terminal's channel needs the run loop, so the fast form
+// leaves it to the full pass (see VIREO_SEND); for the others it tells the loop whether a
+// channel latched the value.
+VIREO_ALWAYS_INLINE bool writesTerminal(const IoChannels& io, Word channelOperand) {
+    return (channelOperand & 15u) == kTerminalChannel && io.channelConnected[kTerminalChannel];
+}
+
+template <unsigned Op, Form F>
+VIREO_ALWAYS_INLINE StepResult<F> send(Machine& m, Word pc, Word channelOperand, Word value) {
+    sendToChannel(m.io, channelOperand, value);
+    if constexpr (F != Form::Fast) {
+        return advance<Op, F>(m, pc);
+    } else {
+        const FastEnd end =
+            m.io.channelConnected[channelOperand & 15u] ? FastEnd::Sent : FastEnd::Plain;
+        return fastStep<Op>(static_cast<Word>(pc + kLength<Op>), end);
+    }
 }
 
 // STS, TSA and PSHS see the flags as they stood at the start of the step, which are the
@@ -150,17 +220,18 @@ VIREO_ALWAYS_INLINE Word statusForStep(MachineState& cpu) {
 
 // Opcodes without an entry ($C4-$FD, and words above $FF) are one-word, one-cycle
 // no-operations.
+template <Form F>
 inline TraceText executeInvalid(Machine& m, Word pc, Word opcode, Word operand) {
     const DecodedInstruction info = decodeInstruction(opcode);
     resetStepLatches(m, info, pc, opcode, operand);
     m.cpu.PC = static_cast<Word>(pc + 1);
-    m.cpu.calculatedAddress = m.cpu.IV;
+    finishStep<0x00, F>(m.cpu, TraceNote::None, info.baseCycles);  // ends like a NOP
     return TraceText{info.mnemonic, TraceNote::None};
 }
 
 // WAIT: with the line low a no-operation with a note; with the line high the machine
 // stops (code 3). PC moves past WAIT in both cases.
-template <unsigned Op>
+template <unsigned Op, Form F>
 inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
     MachineState& cpu = m.cpu;
     cpu.waitSeen = true;
@@ -171,73 +242,157 @@ inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
         cpu.stopReason = StopReason::WaitLineHigh;
     }
     cpu.PC = static_cast<Word>(pc + 1);
-    return finishStep<Op, false>(cpu, kOpcodeTable[Op].baseCycles, note);
+    return finishStep<Op, F>(cpu, note);
 }
 
 // RESET: the CPU reset; the step ends with PC at the reset vector, not advanced past it.
-template <unsigned Op>
+template <unsigned Op, Form F>
 inline TraceText executeReset(Machine& m) {
     resetCpu(m);
     m.cpu.pcLoaded = true;
     m.cpu.instructionDone = true;
-    return finishStep<Op, false>(m.cpu, kOpcodeTable[Op].baseCycles);
+    return finishStep<Op, F>(m.cpu);
 }
 
 // BRK: a software interrupt request. Made during a step it is always recorded as pending
 // and entered (or dropped, with D set) by the next pass.
-template <unsigned Op>
+template <unsigned Op, Form F>
 inline TraceText executeBreak(Machine& m, Word pc) {
     m.cpu.instructionDone = false;
     requestInterrupt(m, InterruptKind::Software, 0);
     m.cpu.instructionDone = true;
-    return advance<Op, false>(m, pc);
+    return advance<Op, F>(m, pc);
 }
 
-// RCVA..RCVY: the register takes what the channel gives.
-template <unsigned Op>
-inline TraceText executeReceive(Machine& m, Word pc, Word& target, Word channelOperand) {
-    loadRegister(m.cpu, target, receiveFromChannel(m, channelOperand));
-    return advance<Op, false>(m, pc);
+// HLT: the machine stops (code 1) after moving past the instruction.
+template <unsigned Op, Form F>
+inline TraceText executeHalt(Machine& m, Word pc) {
+    m.cpu.stopReason = StopReason::SoftwareHalt;
+    m.cpu.halted = true;
+    return advance<Op, F>(m, pc);
 }
+
+// What the loop of fast passes hands back when it leaves.
+struct FastRun {
+    TraceText text;
+    int passes;
+    bool recorded;  // the last pass was recorded; false: the full pass must run the next one
+};
+
+// What the loop has kept in registers: the cycles of its passes and their number.
+struct FastTotals {
+    std::uint32_t cycles;
+    int passes;
+};
+
+// Leaving the loop of fast passes after the pass `done` of the instruction at `pc`, or
+// before the instruction at `pc`, which needs the full pass. Defined in core/engine.cpp.
+// (The fields of `done` travel apart, so that a case makes them only when it leaves.)
+FastRun leaveAfterPass(Machine& m, Word pc, Word opcode, Word operand, Word nextPc,
+                       std::uint32_t passCycles, FastEnd end, FastTotals totals);
+FastRun leaveBeforePass(Machine& m, Word pc, std::uint32_t cycles, int passes);
+
+// The whole pass, every part in its order: interrupts, fetch and step, interrupt cycle,
+// timers. Defined in core/engine.cpp.
+TraceText runFullPass(Machine& machine, const Settings& settings, TraceText previous);
+
+template <Form F>
+using DispatchResult = std::conditional_t<F == Form::Fast, FastRun, TraceText>;
+
+// The end of every case. The step and pass forms return the step's text. The fast form counts the
+// pass, leaves when the budget is spent or nothing is present at the next PC, and
+// otherwise goes on with the next instruction, so that each case has its own copy of the
+// loop's tail with its cycle count built in.
+#define VIREO_END(ending)                                                                        \
+    if constexpr (F != Form::Fast) {                                                             \
+        return ending;                                                                           \
+    } else {                                                                                     \
+        const FastStep done_ = ending;                                                           \
+        cycles += done_.cycles;                                                                  \
+        if (--left == 0 || !m.bus.present[done_.nextPc]) [[unlikely]] {                          \
+            return leaveAfterPass(m, pc, opcode, operand, done_.nextPc, done_.cycles, done_.end, \
+                                  FastTotals{cycles, limit - left});                             \
+        }                                                                                        \
+        pc = done_.nextPc;                                                                       \
+        continue;                                                                                \
+    }
+// An instruction that the fast and pass forms leave to the full pass: the fast loop
+// leaves before it; the pass form hands the whole pass over, so that its own path calls
+// nothing out of line.
+#define VIREO_TO_FULL_PASS()                                 \
+    if constexpr (F == Form::Fast) {                         \
+        return leaveBeforePass(m, pc, cycles, limit - left); \
+    } else if constexpr (F == Form::Pass) {                  \
+        return runFullPass(m, settings, TraceText{});        \
+    }
 
 // clang-format off
-#define VIREO_OP(op, ...)                   \
-    case op: {                              \
-        beginStep<op, Pass>(m, pc, operand); \
-        __VA_ARGS__;                        \
-        return advance<op, Pass>(m, pc);    \
+#define VIREO_OP(op, ...)                 \
+    case op: {                            \
+        beginStep<op, F>(m, pc, operand); \
+        __VA_ARGS__;                      \
+        VIREO_END((advance<op, F>(m, pc))) \
     }
 #define VIREO_JUMP(op, target)               \
     case op: {                               \
-        beginStep<op, Pass>(m, pc, operand); \
-        return jumpTo<op, Pass>(m, (target)); \
+        beginStep<op, F>(m, pc, operand); \
+        VIREO_END((jumpTo<op, F>(m, (target)))) \
     }
 #define VIREO_BRANCH(op, condition)                             \
     case op: {                                                  \
-        beginStep<op, Pass>(m, pc, operand);                    \
-        return branchIf<op, Pass>(m, pc, (condition), operand); \
+        beginStep<op, F>(m, pc, operand);                    \
+        VIREO_END((branchIf<op, F>(m, pc, (condition), operand))) \
     }
 #define VIREO_BRANCH_INDIRECT(op, condition)                            \
     case op: {                                                          \
-        beginStep<op, Pass>(m, pc, operand);                            \
-        return branchIndirectIf<op, Pass>(m, pc, (condition), operand); \
+        beginStep<op, F>(m, pc, operand);                            \
+        VIREO_END((branchIndirectIf<op, F>(m, pc, (condition), operand))) \
     }
-// Opcodes the pass form leaves to the general pass; `execution` gives the step's text.
+#define VIREO_SEND(op, channelOperand, value)                  \
+    case op: {                                                 \
+        if constexpr (F == Form::Fast) {                      \
+            if (writesTerminal(m.io, (channelOperand)))        \
+                return leaveBeforePass(m, pc, cycles, limit - left); \
+        }                                                      \
+        beginStep<op, F>(m, pc, operand);                      \
+        VIREO_END((send<op, F>(m, pc, (channelOperand), (value))))  \
+    }
+// RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
+#define VIREO_RECEIVE(op, reg)                                              \
+    case op: {                                                              \
+        if constexpr (F == Form::Pass) return runFullPass(m, settings, TraceText{}); \
+        beginStep<op, F>(m, pc, operand);                                   \
+        loadRegister(cpu, (reg), receiveFromChannel(m, operand));           \
+        VIREO_END((advance<op, F>(m, pc)))                                  \
+    }
+// Opcodes the fast and pass forms leave to the full pass; `execution` gives the step's
+// text.
 #define VIREO_SLOW_OP(op, execution)                        \
     case op: {                                              \
-        if constexpr (Pass) {                               \
-            return runGeneralPassFromFastPath(m, settings); \
-        } else {                                            \
-            beginStep<op, false>(m, pc, operand);           \
+        VIREO_TO_FULL_PASS()                                \
+        if constexpr (F != Form::Fast) {                    \
+            beginStep<op, F>(m, pc, operand);               \
             return execution;                               \
         }                                                   \
     }
 
-template <bool Pass>
-VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& settings, Word pc,
-                                                 Word opcode, Word operand) {
+// The step form executes the instruction of the two words given. The fast form fetches
+// and executes instructions from `pc` on, at most `limit` of them (at least one; a word is
+// present at `pc`), and leaves as described at VIREO_END.
+template <Form F>
+VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Settings& settings,
+                                                         Word pc, Word opcode, Word operand,
+                                                         [[maybe_unused]] int limit) {
     MachineState& cpu = m.cpu;
     MemoryBus& bus = m.bus;
+    [[maybe_unused]] std::uint32_t cycles = 0;
+    [[maybe_unused]] int left = limit;
+    for (;;) {
+    if constexpr (F == Form::Fast) {
+        opcode = bus.memory[pc];
+        // The operand word after $FFFF is the word at $0000.
+        operand = bus.memory[static_cast<Word>(pc + 1)];
+    }
     switch (opcode) {
         VIREO_OP(0x00, (void)0)  // NOP
         // Loads: direct, immediate, indirect.
@@ -321,15 +476,15 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_JUMP(0x48, withIV(cpu, readWord(bus, indexedSubtract(operand, cpu.Y))))
         // Subroutine calls through the return register.
         case 0x49: {  // JSR
-            beginStep<0x49, Pass>(m, pc, operand);
+            beginStep<0x49, F>(m, pc, operand);
             cpu.IV = static_cast<Word>(pc + 2);
             saveReturnAddress(cpu, cpu.IV);
-            return jumpTo<0x49, Pass>(m, operand);
+            VIREO_END((jumpTo<0x49, F>(m, operand)))
         }
         case 0x4A: {  // JSI
-            beginStep<0x4A, Pass>(m, pc, operand);
+            beginStep<0x4A, F>(m, pc, operand);
             saveReturnAddress(cpu, static_cast<Word>(pc + 2));
-            return jumpTo<0x4A, Pass>(m, withIV(cpu, readWord(bus, operand)));
+            VIREO_END((jumpTo<0x4A, F>(m, withIV(cpu, readWord(bus, operand)))))
         }
         // Compares.
         VIREO_OP(0x4B, compareWords(cpu, cpu.A, operand))
@@ -353,16 +508,16 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0x5C, cpu.S)
         // Returns.
         case 0x5D: {  // RTS
-            beginStep<0x5D, Pass>(m, pc, operand);
+            beginStep<0x5D, F>(m, pc, operand);
             TraceNote note;
             const bool returned = returnFromSubroutine(cpu, note);
-            return returnIf<0x5D, Pass>(m, pc, returned, note);
+            VIREO_END((returnIf<0x5D, F>(m, pc, returned, note)))
         }
         case 0x5E: {  // RTI
-            beginStep<0x5E, Pass>(m, pc, operand);
+            beginStep<0x5E, F>(m, pc, operand);
             TraceNote note;
             const bool returned = returnFromInterrupt(cpu, note);
-            return returnIf<0x5E, Pass>(m, pc, returned, note);
+            VIREO_END((returnIf<0x5E, F>(m, pc, returned, note)))
         }
         // Stack.
         VIREO_OP(0x5F, pushWord(m, cpu.A))
@@ -373,8 +528,8 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_OP(0x64, cpu.IRS = popWord(m); cpu.R = 1)
         VIREO_OP(0x65, pushWord(m, operand))
         // Machine control.
-        VIREO_SLOW_OP(0x66, executeReset<0x66>(m))
-        VIREO_SLOW_OP(0x67, executeWait<0x67>(m, settings, pc))
+        VIREO_SLOW_OP(0x66, (executeReset<0x66, F>(m)))
+        VIREO_SLOW_OP(0x67, (executeWait<0x67, F>(m, settings, pc)))
         // Stores: indexed, indirect, indirect indexed.
         VIREO_OP(0x68, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
         VIREO_OP(0x69, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
@@ -423,14 +578,14 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0x92, !cpu.Z)
         VIREO_OP(0x93, compareWords(cpu, cpu.X, cpu.Y, cpu.X == 0 && cpu.Y == 0))  // CPXY
         // I/O channels.
-        VIREO_OP(0x94, sendToChannel(m.io, operand, cpu.A))
-        VIREO_OP(0x95, sendToChannel(m.io, operand, cpu.B))
-        VIREO_OP(0x96, sendToChannel(m.io, operand, cpu.X))
-        VIREO_OP(0x97, sendToChannel(m.io, operand, cpu.Y))
-        VIREO_SLOW_OP(0x98, executeReceive<0x98>(m, pc, cpu.A, operand))
-        VIREO_SLOW_OP(0x99, executeReceive<0x99>(m, pc, cpu.B, operand))
-        VIREO_SLOW_OP(0x9A, executeReceive<0x9A>(m, pc, cpu.X, operand))
-        VIREO_SLOW_OP(0x9B, executeReceive<0x9B>(m, pc, cpu.Y, operand))
+        VIREO_SEND(0x94, operand, cpu.A)
+        VIREO_SEND(0x95, operand, cpu.B)
+        VIREO_SEND(0x96, operand, cpu.X)
+        VIREO_SEND(0x97, operand, cpu.Y)
+        VIREO_RECEIVE(0x98, cpu.A)
+        VIREO_RECEIVE(0x99, cpu.B)
+        VIREO_RECEIVE(0x9A, cpu.X)
+        VIREO_RECEIVE(0x9B, cpu.Y)
         // B arithmetic and the other stack registers.
         VIREO_OP(0x9C, incrementB(cpu))
         VIREO_OP(0x9D, decrementB(cpu))
@@ -462,14 +617,14 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_OP(0xB6, subtractFromA(cpu, withIV(cpu, readWord(bus, readWord(bus, operand)))))
         // Subroutine calls through the stack.
         case 0xB7: {  // JSPH
-            beginStep<0xB7, Pass>(m, pc, operand);
+            beginStep<0xB7, F>(m, pc, operand);
             pushReturnAddress(m, static_cast<Word>(pc + 2));
-            return jumpTo<0xB7, Pass>(m, operand);
+            VIREO_END((jumpTo<0xB7, F>(m, operand)))
         }
         case 0xB8: {  // RSPOP
-            beginStep<0xB8, Pass>(m, pc, operand);
+            beginStep<0xB8, F>(m, pc, operand);
             cpu.r = 0;
-            return jumpTo<0xB8, Pass>(m, popWord(m));
+            VIREO_END((jumpTo<0xB8, F>(m, popWord(m))))
         }
         VIREO_OP(0xB9, cpu.C = 1)
         VIREO_OP(0xBA, cpu.U1 = 1)
@@ -481,15 +636,13 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0xC0, cpu.U2)
         VIREO_BRANCH(0xC1, !cpu.U2)
         VIREO_OP(0xC2, pushWord(m, statusForStep(cpu)))                 // PSHS
-        VIREO_OP(0xC3, sendToChannel(m.io, kTerminalChannel, operand))  // SNDN
-        VIREO_SLOW_OP(0xFE, executeBreak<0xFE>(m, pc))
-        VIREO_OP(0xFF, cpu.stopReason = StopReason::SoftwareHalt; cpu.halted = true)  // HLT
+        VIREO_SEND(0xC3, kTerminalChannel, operand)  // SNDN
+        VIREO_SLOW_OP(0xFE, (executeBreak<0xFE, F>(m, pc)))
+        VIREO_SLOW_OP(0xFF, (executeHalt<0xFF, F>(m, pc)))
         default:
-            if constexpr (Pass) {
-                return runGeneralPassFromFastPath(m, settings);
-            } else {
-                return executeInvalid(m, pc, opcode, operand);
-            }
+            VIREO_TO_FULL_PASS()
+            if constexpr (F != Form::Fast) return executeInvalid<F>(m, pc, opcode, operand);
+    }
     }
 }
 
@@ -497,6 +650,10 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
 #undef VIREO_JUMP
 #undef VIREO_BRANCH
 #undef VIREO_BRANCH_INDIRECT
+#undef VIREO_SEND
+#undef VIREO_END
+#undef VIREO_TO_FULL_PASS
+#undef VIREO_RECEIVE
 #undef VIREO_SLOW_OP
 #undef VIREO_ALWAYS_INLINE
 // clang-format on

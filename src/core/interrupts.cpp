@@ -30,6 +30,7 @@ void requestInterrupt(Machine& machine, InterruptKind kind, std::int32_t value) 
         cpu.pendingInterrupt = true;
         cpu.pendingKind = kind;
         cpu.pendingValue = value;
+        machine.slowPassNeeds |= kNeedPendingRequest;
         return;
     }
     enterInterrupt(machine, kind, value);

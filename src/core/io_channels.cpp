@@ -7,12 +7,7 @@ namespace vireo {
 void updateTimers(Machine& machine, std::uint32_t cycles) {
     MachineState& cpu = machine.cpu;
     const Word control = cpu.TCN;
-    if (!(control & kTimerAStop)) {
-        cpu.TA = static_cast<Word>(control & kTimerAUp ? cpu.TA + cycles : cpu.TA - cycles);
-    }
-    if (!(control & kTimerBStop)) {
-        cpu.TB = static_cast<Word>(control & kTimerBUp ? cpu.TB + cycles : cpu.TB - cycles);
-    }
+    countTimers(cpu, cycles);
     // The buzzer sounds once per pass; the run loop turns the pulses into bells.
     if (control & kBuzzer) ++machine.events.buzzerPulses;
     // An equality test after the update: a count that steps over zero raises nothing.

@@ -57,8 +57,8 @@ struct MachineState {
 
     // Status flags, 0 or 1 each.
     std::uint8_t U2 = 0, U1 = 0, Z = 0, D = 0, S = 0, G = 0, L = 0, E = 0, C = 0, r = 0, R = 0;
-    // Valid after refreshStatusValue. The engine refreshes it where a program reads it (STS,
-    // TSA, PSHS) and in the CPU reset; views and dumps call refreshStatusValue first.
+    // Valid after settleMachineState. The engine makes it where a program reads it (STS,
+    // TSA, PSHS) and in the CPU reset.
     Word statusValue = 0xF000;
     std::uint32_t totalCycles = 0;
 
@@ -117,12 +117,22 @@ struct PassEvents {
     int buzzerPulses = 0;  // bell characters the buzzer asked for (accumulates until read)
 };
 
+// Bits of Machine::slowPassNeeds: what makes the next pass more than a fetch and an
+// instruction. Every core function that can make one of these true sets its bit. A bit
+// may stay set after its condition went away (the next full pass clears it); a condition
+// with its bit clear is a fault, so code that changes the queue, the pending request or
+// TCN directly calls refreshSlowPassNeeds afterwards.
+inline constexpr std::uint8_t kNeedKeyQueued = 1;       // the keyboard queue holds data
+inline constexpr std::uint8_t kNeedPendingRequest = 2;  // an interrupt request is pending
+inline constexpr std::uint8_t kNeedTimerControl = 4;    // TCN has a control bit set
+
 struct Machine {
     MachineState cpu;
     MemoryBus bus;
     IoChannels io;
     InputFifo input;
     PassEvents events;
+    std::uint8_t slowPassNeeds = 0;
 };
 
 // Memory bus access as a program sees it: absent words read $FFFF; writes land only on
@@ -141,7 +151,18 @@ inline Word computeStatusValue(const MachineState& cpu) {
                              cpu.r << 1 | cpu.R);
 }
 std::string buildStatusString(const MachineState& cpu);
-void refreshStatusValue(MachineState& cpu);
+
+// Makes current the values that the engine keeps in a cheaper form because no program
+// observes them: today `statusValue`, which the engine makes only where a program reads
+// it. (The step latches, the trace values, TA and TB and the interrupt event list are
+// exact whenever a pass or a batch of passes returns: the pass that ends a batch records
+// them.) Views, dumps, the execution log, the monitor and tests call it before reading.
+void settleMachineState(Machine& machine);
+
+// Recomputes slowPassNeeds from the machine, for code that changed the keyboard queue,
+// the pending request or TCN without the functions that keep it (pushTypedByte,
+// requestInterrupt, setTimerControl, resetCpu).
+void refreshSlowPassNeeds(Machine& machine);
 
 // Start-up memory map and channel latches.
 void initialiseMachine(Machine& machine);
@@ -152,6 +173,12 @@ void resetCpu(Machine& machine);
 inline bool fifoEmpty(const InputFifo& fifo) { return fifo.bytes.empty(); }
 inline void fifoPush(InputFifo& fifo, std::uint8_t byte) { fifo.bytes.push_back(byte); }
 inline void fifoClear(InputFifo& fifo) { fifo.bytes.clear(); }
+// A typed byte for the program: queued for channel 0, so that the next pass raises the
+// receive interrupt. The machine's own queue is fed only through here.
+inline void pushTypedByte(Machine& machine, std::uint8_t byte) {
+    fifoPush(machine.input, byte);
+    machine.slowPassNeeds |= kNeedKeyQueued;
+}
 // Takes the oldest byte; 0 when empty.
 inline std::uint8_t fifoPop(InputFifo& fifo) {
     if (fifo.bytes.empty()) return 0;

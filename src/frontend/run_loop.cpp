@@ -61,7 +61,7 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
                 run.forceTerminalRedraw = true;
             }
             return;
-        default: fifoPush(emulator.machine.input, key.asciiChar);
+        default: pushTypedByte(emulator.machine, key.asciiChar);
     }
 }
 

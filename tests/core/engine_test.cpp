@@ -121,7 +121,7 @@ TEST(Engine, KeyboardByteEntersInterrupt2AndChannel1ReadsOne) {
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
     load(*machine, 0x0200, {0x0098, 0x0001});  // RCVA channel 1
     pass(*machine);                            // NOP at $0000 completes an instruction
-    fifoPush(machine->input, 'A');
+    pushTypedByte(*machine, 'A');
     pass(*machine);
     const MachineState& cpu = machine->cpu;
     EXPECT_EQ(cpu.IRS, 0x0001);
@@ -145,7 +145,7 @@ TEST(Engine, KeyboardInterruptIsALevelUntilTheQueueIsRead) {
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
     load(*machine, 0x0200, {0x005E});  // RTI without reading the queue
     pass(*machine);
-    fifoPush(machine->input, 'x');
+    pushTypedByte(*machine, 'x');
     pass(*machine);  // entered, RTI executed at once: back to $0001 with D clear
     EXPECT_EQ(machine->cpu.PC, 0x0001);
     EXPECT_EQ(machine->cpu.D, 0);
@@ -157,7 +157,7 @@ TEST(Engine, KeyboardInterruptIsALevelUntilTheQueueIsRead) {
 TEST(Engine, KeyboardByteRightAfterResetIsServedOnceAnInstructionCompleted) {
     auto machine = test::startedMachine();
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
-    fifoPush(machine->input, 'k');
+    pushTypedByte(*machine, 'k');
     pass(*machine);  // no instruction has completed since the reset: recorded as pending
     EXPECT_EQ(machine->cpu.instructionAddress, 0x0000);
     EXPECT_TRUE(machine->cpu.pendingInterrupt);
@@ -210,7 +210,7 @@ TEST(Engine, TimerControlBitsSteerTheCounters) {
         load(*machine, 0x0000, {0x0001, 0x0500});
         machine->cpu.TA = 100;
         machine->cpu.TB = 100;
-        machine->cpu.TCN = c.control;
+        setTimerControl(*machine, c.control);
         pass(*machine);
         EXPECT_EQ(machine->cpu.TA, c.ta) << c.control;
         EXPECT_EQ(machine->cpu.TB, c.tb) << c.control;
@@ -224,7 +224,7 @@ TEST(Engine, TimerBReachingZeroEntersInterrupt2) {
     load(*machine, 0x0000, {0x0000, 0x0001, 0x0500});  // NOP; LDA (3 cycles)
     pass(*machine);
     machine->cpu.TB = 3;
-    machine->cpu.TCN = kTimerBInterrupt;
+    setTimerControl(*machine, kTimerBInterrupt);
     machine->io.channelValue[1] = 0;
     pass(*machine);
     const MachineState& cpu = machine->cpu;
@@ -253,7 +253,7 @@ TEST(Engine, TimerBSteppingOverZeroRaisesNothing) {
     load(*machine, 0x0000, {0x0000, 0x0001, 0x0500});
     pass(*machine);
     machine->cpu.TB = 2;
-    machine->cpu.TCN = kTimerBInterrupt;
+    setTimerControl(*machine, kTimerBInterrupt);
     pass(*machine);
     EXPECT_EQ(machine->cpu.TB, 0xFFFF);
     EXPECT_EQ(machine->cpu.R, 0);

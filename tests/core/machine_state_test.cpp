@@ -41,13 +41,14 @@ TEST(MachineState, VectorBlockIsPresentAndWriteProtected) {
 }
 
 TEST(MachineState, StatusStringAndValue) {
-    MachineState cpu;
+    auto machine = std::make_unique<Machine>();
+    MachineState& cpu = machine->cpu;
     EXPECT_EQ(buildStatusString(cpu), "1111000000000000");
-    refreshStatusValue(cpu);
+    settleMachineState(*machine);
     EXPECT_EQ(cpu.statusValue, 0xF000);
     cpu.R = 1;
     EXPECT_EQ(buildStatusString(cpu), "1111000000000001");
-    refreshStatusValue(cpu);
+    settleMachineState(*machine);
     EXPECT_EQ(cpu.statusValue, 0xF001);
     cpu.R = 0;
     cpu.U2 = 1;

@@ -87,10 +87,11 @@ inline void randomiseMachine(Machine& m, Settings& settings, Random& rng) {
     cpu.pendingValue = static_cast<std::int32_t>(rng.below(6));
     if (rng.below(4) == 0) {
         for (unsigned n = 1 + rng.below(3); n > 0; --n) {
-            fifoPush(m.input, static_cast<std::uint8_t>(rng.next()));
+            pushTypedByte(m, static_cast<std::uint8_t>(rng.next()));
         }
     }
     m.io.channelConnected[0] = rng.below(8) != 0;
+    refreshSlowPassNeeds(m);  // TCN and the pending request were set directly
     settings = Settings{};
     settings.emulationMode = rng.below(10) == 0 ? EmulationMode::Accurate : EmulationMode::Fast;
     settings.waitLine = rng.bit() ? WaitLine::High : WaitLine::Low;

@@ -1,11 +1,12 @@
-// An independent rendering of the pass, written from its rules with only the public core
-// operations (step, requestInterrupt, fifo helpers), and a
-// comparison of two machines. The randomized test and the engine fuzzer run the real
-// runMachinePass and this reference side by side on identical machines. No GoogleTest
-// here, so that the fuzzer can include it too.
+// An independent rendering of the pass, written from its rules with plain stores and only
+// the public core operations (step, requestInterrupt, fifo helpers); the rule by which a
+// batch of passes ends; and a comparison of two machines. The randomized tests and the
+// engine fuzzer run the real runMachinePass and runMachinePasses and this reference side
+// by side on identical machines. No GoogleTest here, so that the fuzzer can include it too.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/settings.h"
@@ -83,11 +84,45 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     return text;
 }
 
+// The status register from the flags, digit by digit: 11110, then U2 U1 Z D S G L E C r R.
+inline Word statusValue(const MachineState& cpu) {
+    const std::uint8_t digits[] = {1,     1,     1,     1,     0,     cpu.U2, cpu.U1, cpu.Z,
+                                   cpu.D, cpu.S, cpu.G, cpu.L, cpu.E, cpu.C,  cpu.r,  cpu.R};
+    unsigned value = 0;
+    for (std::uint8_t digit : digits) value = value * 2 + digit;
+    return static_cast<Word>(value);
+}
+
+// Whether a batch ends after a pass, by the rule: the run loop would hand a value to the
+// terminal, the machine stopped, the buzzer sounded in the pass, or (when the caller asks
+// for them) the pass recorded an interrupt event. Checked in that order.
+inline std::optional<BatchStop> batchStopAfterPass(const Machine& m, int buzzerPulsesBefore,
+                                                   bool stopOnInterruptEvents) {
+    if (m.io.channelWritten && m.cpu.instructionDone && m.io.lastChannel == 0) {
+        return BatchStop::TerminalWrite;
+    }
+    if (m.cpu.halted) return BatchStop::Halted;
+    if (m.events.buzzerPulses != buzzerPulsesBefore) return BatchStop::BuzzerPulse;
+    if (stopOnInterruptEvents && m.events.interruptCount > 0) return BatchStop::InterruptEvent;
+    return std::nullopt;
+}
+
+// Every condition that makes a pass more than the fetch has its bit in slowPassNeeds.
+inline bool slowPassNeedsCoverTheMachine(const Machine& m) {
+    if (!fifoEmpty(m.input) && !(m.slowPassNeeds & kNeedKeyQueued)) return false;
+    if (m.cpu.pendingInterrupt && !(m.slowPassNeeds & kNeedPendingRequest)) return false;
+    if ((m.cpu.TCN & 0x77) && !(m.slowPassNeeds & kNeedTimerControl)) return false;
+    return true;
+}
+
 // The first difference between two machines' observable state, or "" when there is none.
+// `a` is the engine's machine, read after settleMachineState; `b` is the reference's.
 // Memory and the input queue's contents are compared only when asked (they are large).
-inline std::string difference(const Machine& a, const Machine& b, bool withMemory) {
+inline std::string difference(Machine& a, const Machine& b, bool withMemory) {
+    settleMachineState(a);
     const MachineState& x = a.cpu;
     const MachineState& y = b.cpu;
+    if (x.statusValue != statusValue(y)) return "statusValue";
 #define VIREO_DIFF(field) \
     if (x.field != y.field) return #field
     // clang-format off
