@@ -48,7 +48,7 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
             if (!diff.empty() || !reference::sameText(realText, modelText)) {
                 FAIL() << "trial " << trial << " pass " << p << ": "
                        << (diff.empty() ? "trace text" : diff) << " differs (I1 " << real->cpu.I1
-                       << ", model I1 " << model->cpu.I1 << ");
+                       << ", model I1 " << model->cpu.I1 << ")";
             }
             // Stops go on as with IGNORE; an open bus under HALT moves PC elsewhere.
             if (real->cpu.halted) {
