@@ -16,9 +16,9 @@ inline void setZero(MachineState& cpu, Word value) { cpu.Z = value == 0; }
 
 // ADD, ADN, ADM, ADI, IN16: A := A + value; C+ ; Z rule.
 inline void addToA(MachineState& cpu, Word value) {
-    const std::uint32_t sum = std::uint32_t{cpu.A} + value;
-    if (sum > 0xFFFF) cpu.C = 1;
-    cpu.A = static_cast<Word>(sum);
+    const auto sum = static_cast<Word>(cpu.A + value);
+    if (sum < value) cpu.C = 1;  // the sum wrapped past $FFFF
+    cpu.A = sum;
     setZero(cpu, cpu.A);
 }
 

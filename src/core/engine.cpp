@@ -146,7 +146,8 @@ FastRun leaveAfterPass(Machine& m, Word pc, Word opcode, Word operand, Word next
     m.io.channelWritten = end == FastEnd::Sent;
     cpu.instructionAddress = pc;
     cpu.I1 = opcode;
-    cpu.I2 = operand;
+    // A one-word instruction that changes no memory left the word after it as it was.
+    cpu.I2 = readsOperandFirst(opcode) ? operand : m.bus.memory[static_cast<Word>(pc + 1)];
     cpu.instructionCycles = passCycles;
     cpu.calculatedAddress = cpu.IV;
     m.events.interruptCount = 0;

@@ -88,10 +88,36 @@ VIREO_ALWAYS_INLINE void resetStepLatches(Machine& m, const DecodedInstruction& 
     cpu.instructionCycles = info.baseCycles;
 }
 
+// The one-word instructions that may write memory (the pushes): the word after them is
+// read before they run, since it is what I2 records.
+constexpr bool pushesWithOneWord(unsigned opcode) {
+    switch (opcode) {
+        case 0x5F:  // PSH
+        case 0x61:  // PSHRT
+        case 0x63:  // PSHIR
+        case 0x9E:  // PSHB
+        case 0xA0:  // PSHX
+        case 0xA2:  // PSHY
+        case 0xC2:  // PSHS
+            return true;
+        default: return false;
+    }
+}
+// Whether the fast form reads the operand word before the instruction runs. Other
+// one-word instructions change no memory, so the loop reads it only when it records one.
+constexpr bool readsOperandFirst(unsigned opcode) {
+    return kOpcodeTable[opcode].hasOperand || pushesWithOneWord(opcode);
+}
+
+// The start of every case: the step and pass forms reset the step latches, the fast form
+// fetches the operand word where the instruction needs it.
 template <unsigned Op, Form F>
-VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word operand) {
+VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word& operand) {
     if constexpr (F != Form::Fast) {
         resetStepLatches<F>(m, kOpcodeTable[Op], pc, static_cast<Word>(Op), operand);
+    } else if constexpr (readsOperandFirst(Op)) {
+        // The operand word after $FFFF is the word at $0000.
+        operand = m.bus.memory[static_cast<Word>(pc + 1)];
     }
 }
 
@@ -350,11 +376,11 @@ using DispatchResult = std::conditional_t<F == Form::Fast, FastRun, TraceText>;
     }
 #define VIREO_SEND(op, channelOperand, value)                  \
     case op: {                                                 \
+        beginStep<op, F>(m, pc, operand);                      \
         if constexpr (F == Form::Fast) {                      \
             if (writesTerminal(m.io, (channelOperand)))        \
                 return leaveBeforePass(m, pc, cycles, limit - left); \
         }                                                      \
-        beginStep<op, F>(m, pc, operand);                      \
         VIREO_END((send<op, F>(m, pc, (channelOperand), (value))))  \
     }
 // RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
@@ -388,11 +414,7 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
     [[maybe_unused]] std::uint32_t cycles = 0;
     [[maybe_unused]] int left = limit;
     for (;;) {
-    if constexpr (F == Form::Fast) {
-        opcode = bus.memory[pc];
-        // The operand word after $FFFF is the word at $0000.
-        operand = bus.memory[static_cast<Word>(pc + 1)];
-    }
+    if constexpr (F == Form::Fast) opcode = bus.memory[pc];
     switch (opcode) {
         VIREO_OP(0x00, (void)0)  // NOP
         // Loads: direct, immediate, indirect.
