@@ -170,7 +170,8 @@ TEST(PassBatch, EveryOpcodeRecordsTheWordsItWasFetchedWith) {
             MachineState& cpu = machine->cpu;
             constexpr Word kAt = 0x0100;
             constexpr Word kAfter = kAt + 1;
-            load(*machine, kAt, {static_cast<Word>(opcode), kAfter, kAfter});
+            // The word after the instruction differs from every register, and leads back.
+            load(*machine, kAt, {static_cast<Word>(opcode), kAfter + 1, kAfter});
             machine->bus.writeProtect[kAfter] = protect;
             cpu.PC = kAt;
             cpu.A = cpu.B = cpu.X = cpu.Y = cpu.SP = cpu.RTS = cpu.IRS = kAfter;
