@@ -8,13 +8,13 @@
 // - the pass form (Form::Pass) is the step form followed by the rest of a pass that needs
 //   nothing but the fetch: both timers count down and the total grows by the case's own
 //   cycle count (a single runMachinePass);
-// - the fast form (Form::Fast) is the body of the loop of fast passes (core/pass_batch.cpp),
-//   which runs only while no pass needs more than the fetch. A case does the instruction's
-//   work on the program-visible state and hands back where the program goes on, the
-//   pass's cycles and how the instruction ended; it stores no step latch, no PC and no
-//   cycle count (the loop keeps those in registers and records the last pass's when it
-//   leaves). Opcodes that need more (BRK, RESET, WAIT, HLT, invalid opcodes) end with
-//   FastEnd::Slow before changing anything, and the loop leaves them to the full pass.
+// - the fast form (Form::Fast) is the loop of fast passes of runMachinePasses, which runs
+//   only while no pass needs more than the fetch. A case does the instruction's work on
+//   the program-visible state and knows where the program goes on, the pass's cycles and
+//   how the instruction ended; it stores no step latch, no PC and no cycle count (the loop
+//   keeps those in registers and records the last pass's when it leaves). Instructions
+//   that need more (BRK, RESET, WAIT, HLT, invalid opcodes, a send to the terminal) make
+//   the loop leave before they change anything, and the full pass runs them.
 #pragma once
 
 #include <cstdint>
@@ -246,18 +246,17 @@ VIREO_ALWAYS_INLINE Word statusForStep(MachineState& cpu) {
 
 // Opcodes without an entry ($C4-$FD, and words above $FF) are one-word, one-cycle
 // no-operations.
-template <Form F>
 inline TraceText executeInvalid(Machine& m, Word pc, Word opcode, Word operand) {
     const DecodedInstruction info = decodeInstruction(opcode);
     resetStepLatches(m, info, pc, opcode, operand);
     m.cpu.PC = static_cast<Word>(pc + 1);
-    finishStep<0x00, F>(m.cpu, TraceNote::None, info.baseCycles);  // ends like a NOP
+    m.cpu.calculatedAddress = m.cpu.IV;
     return TraceText{info.mnemonic, TraceNote::None};
 }
 
 // WAIT: with the line low a no-operation with a note; with the line high the machine
 // stops (code 3). PC moves past WAIT in both cases.
-template <unsigned Op, Form F>
+template <unsigned Op>
 inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
     MachineState& cpu = m.cpu;
     cpu.waitSeen = true;
@@ -268,34 +267,34 @@ inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
         cpu.stopReason = StopReason::WaitLineHigh;
     }
     cpu.PC = static_cast<Word>(pc + 1);
-    return finishStep<Op, F>(cpu, note);
+    return finishStep<Op, Form::Step>(cpu, note);
 }
 
 // RESET: the CPU reset; the step ends with PC at the reset vector, not advanced past it.
-template <unsigned Op, Form F>
+template <unsigned Op>
 inline TraceText executeReset(Machine& m) {
     resetCpu(m);
     m.cpu.pcLoaded = true;
     m.cpu.instructionDone = true;
-    return finishStep<Op, F>(m.cpu);
+    return finishStep<Op, Form::Step>(m.cpu);
 }
 
 // BRK: a software interrupt request. Made during a step it is always recorded as pending
 // and entered (or dropped, with D set) by the next pass.
-template <unsigned Op, Form F>
+template <unsigned Op>
 inline TraceText executeBreak(Machine& m, Word pc) {
     m.cpu.instructionDone = false;
     requestInterrupt(m, InterruptKind::Software, 0);
     m.cpu.instructionDone = true;
-    return advance<Op, F>(m, pc);
+    return advance<Op, Form::Step>(m, pc);
 }
 
 // HLT: the machine stops (code 1) after moving past the instruction.
-template <unsigned Op, Form F>
+template <unsigned Op>
 inline TraceText executeHalt(Machine& m, Word pc) {
     m.cpu.stopReason = StopReason::SoftwareHalt;
     m.cpu.halted = true;
-    return advance<Op, F>(m, pc);
+    return advance<Op, Form::Step>(m, pc);
 }
 
 // What the loop of fast passes hands back when it leaves.
@@ -325,10 +324,10 @@ TraceText runFullPass(Machine& machine, const Settings& settings, TraceText prev
 template <Form F>
 using DispatchResult = std::conditional_t<F == Form::Fast, FastRun, TraceText>;
 
-// The end of every case. The step and pass forms return the step's text. The fast form counts the
-// pass, leaves when the budget is spent or nothing is present at the next PC, and
-// otherwise goes on with the next instruction, so that each case has its own copy of the
-// loop's tail with its cycle count built in.
+// The end of every case. The step and pass forms return the step's text. The fast form
+// counts the pass, leaves when the budget is spent or nothing is present at the next PC,
+// and otherwise goes on with the next instruction, so that each case has its own copy of
+// the loop's tail with its cycle count built in.
 #define VIREO_END(ending)                                                                        \
     if constexpr (F != Form::Fast) {                                                             \
         return ending;                                                                           \
@@ -396,15 +395,15 @@ using DispatchResult = std::conditional_t<F == Form::Fast, FastRun, TraceText>;
 #define VIREO_SLOW_OP(op, execution)                        \
     case op: {                                              \
         VIREO_TO_FULL_PASS()                                \
-        if constexpr (F != Form::Fast) {                    \
+        if constexpr (F == Form::Step) {                    \
             beginStep<op, F>(m, pc, operand);               \
             return execution;                               \
         }                                                   \
     }
 
-// The step form executes the instruction of the two words given. The fast form fetches
-// and executes instructions from `pc` on, at most `limit` of them (at least one; a word is
-// present at `pc`), and leaves as described at VIREO_END.
+// The step and pass forms execute the instruction of the two words given. The fast form
+// fetches and executes instructions from `pc` on, at most `limit` of them (at least one; a
+// word is present at `pc`), and leaves as described at VIREO_END.
 template <Form F>
 VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Settings& settings,
                                                          Word pc, Word opcode, Word operand,
@@ -550,8 +549,8 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         VIREO_OP(0x64, cpu.IRS = popWord(m); cpu.R = 1)
         VIREO_OP(0x65, pushWord(m, operand))
         // Machine control.
-        VIREO_SLOW_OP(0x66, (executeReset<0x66, F>(m)))
-        VIREO_SLOW_OP(0x67, (executeWait<0x67, F>(m, settings, pc)))
+        VIREO_SLOW_OP(0x66, executeReset<0x66>(m))
+        VIREO_SLOW_OP(0x67, executeWait<0x67>(m, settings, pc))
         // Stores: indexed, indirect, indirect indexed.
         VIREO_OP(0x68, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
         VIREO_OP(0x69, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
@@ -659,11 +658,11 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         VIREO_BRANCH(0xC1, !cpu.U2)
         VIREO_OP(0xC2, pushWord(m, statusForStep(cpu)))                 // PSHS
         VIREO_SEND(0xC3, kTerminalChannel, operand)  // SNDN
-        VIREO_SLOW_OP(0xFE, (executeBreak<0xFE, F>(m, pc)))
-        VIREO_SLOW_OP(0xFF, (executeHalt<0xFF, F>(m, pc)))
+        VIREO_SLOW_OP(0xFE, executeBreak<0xFE>(m, pc))
+        VIREO_SLOW_OP(0xFF, executeHalt<0xFF>(m, pc))
         default:
             VIREO_TO_FULL_PASS()
-            if constexpr (F != Form::Fast) return executeInvalid<F>(m, pc, opcode, operand);
+            if constexpr (F == Form::Step) return executeInvalid(m, pc, opcode, operand);
     }
     }
 }
