@@ -5,11 +5,11 @@
 // form of the dispatch does the instruction's work on the program-visible state, and the
 // loop keeps PC, the cycle count and the pass count in registers. The step latches, the
 // trace text, the cycle and timer counts and the pass's event list are written once, for
-// the last pass, when the loop leaves; every pass that leaves it (the last of the budget,
-// one whose next PC holds no word, a channel-0 write) is such a last pass, and an
-// instruction that needs more leaves before it changes anything. Every other pass is the
-// full pass, which does every part of a pass in its order: interrupt requests, fetch and
-// step, the interrupt-entry cycle, timers, total cycles. Nothing allocates.
+// the last pass, when the loop leaves after it (the budget is spent, or no word is present
+// at the next PC); an instruction that needs more (a write to the terminal among them)
+// makes the loop leave before it changes anything. Every other pass is the full pass,
+// which does every part of a pass in its order: interrupt requests, fetch and step, the
+// interrupt-entry cycle, timers, total cycles. Nothing allocates.
 #include "core/engine.h"
 
 #include <algorithm>
