@@ -6,6 +6,7 @@
 // bench/README.md).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -88,11 +89,28 @@ struct Workload {
         machine->cpu.totalCycles = 0;
     }
 
-    // The run loop's use: one pass per iteration, the trace text handed back in.
+    // One pass per call, the trace text handed back in (the run loop's way while it logs,
+    // steps or sleeps).
     vireo::TraceText run(std::int64_t passes) {
         vireo::Machine& m = *machine;
         vireo::TraceText text;
         for (std::int64_t i = 0; i < passes; ++i) text = vireo::runMachinePass(m, settings, text);
+        return text;
+    }
+
+    // Batches of at most `batchPasses` passes (the run loop's way otherwise); the workload
+    // never writes channel 0 or stops, so every batch runs its budget.
+    vireo::TraceText runBatched(std::int64_t passes, int batchPasses) {
+        vireo::Machine& m = *machine;
+        vireo::TraceText text;
+        for (std::int64_t done = 0; done < passes;) {
+            const auto budget =
+                static_cast<int>(std::min<std::int64_t>(batchPasses, passes - done));
+            const vireo::BatchResult batch =
+                vireo::runMachinePasses(m, settings, text, vireo::PassBatch{budget, false});
+            text = batch.text;
+            done += batch.passes;
+        }
         return text;
     }
 };
@@ -119,5 +137,32 @@ void BM_CoreFixedPasses(benchmark::State& state) {
     if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
 }
 BENCHMARK(BM_CoreFixedPasses)->Arg(1000000)->Arg(2000000)->Iterations(1);
+
+void BM_CoreBatchedWorkload(benchmark::State& state) {
+    Workload workload;
+    const auto batchPasses = static_cast<int>(state.range(0));
+    std::int64_t passes = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(workload.runBatched(kPassesPerIteration, batchPasses).mnemonic);
+        passes += kPassesPerIteration;
+    }
+    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
+    state.counters["instructions_per_second"] =
+        benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CoreBatchedWorkload)->Arg(32)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// Exactly range(1) passes in batches of range(0), once, for callgrind.
+void BM_CoreBatchedFixedPasses(benchmark::State& state) {
+    Workload workload;
+    const auto batchPasses = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(workload.runBatched(state.range(1), batchPasses).mnemonic);
+    }
+    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
+}
+BENCHMARK(BM_CoreBatchedFixedPasses)
+    ->ArgsProduct({{32, 256, 4096}, {1000000, 2000000}})
+    ->Iterations(1);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // libFuzzer target for the execution engine: the input bytes become a machine (registers,
 // flags, latches, settings, timer control, keyboard bytes, memory maps and a memory
-// image), which then runs up to 4096 passes through runMachinePass and, side by side,
-// through the reference pass of the core tests. A crash, a sanitizer finding or any
-// difference between the two machines is a finding.
+// image), which then runs about 4096 passes through runMachinePass, through
+// runMachinePasses in batches, and, side by side, through the reference pass of the core
+// tests. A crash, a sanitizer finding, any difference between the machines, or a batch
+// that ends elsewhere than the rule says is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "../tests/core/reference_pass.h"
 #include "common/settings.h"
 #include "core/engine.h"
+#include "core/io_channels.h"
 #include "core/machine.h"
 
 namespace {
@@ -46,7 +48,7 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     cpu.IV = in.word();
     cpu.TA = in.word();
     cpu.TB = in.word();
-    cpu.TCN = in.word();
+    vireo::setTimerControl(m, in.word());
     const Word flags = in.word();
     std::uint8_t* const flagFields[] = {&cpu.U2, &cpu.U1, &cpu.Z, &cpu.D, &cpu.S, &cpu.G,
                                         &cpu.L,  &cpu.E,  &cpu.C, &cpu.r, &cpu.R};
@@ -54,7 +56,12 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     const std::uint8_t latches = in.byte();
     cpu.instructionDone = latches & 1;
     cpu.pendingInterrupt = latches & 2;
-    const char kinds[] = {'0', '1', '2', 'S', 'Q', '2', '1', 'S'};
+    if (cpu.pendingInterrupt) m.slowPassNeeds |= vireo::kNeedPendingRequest;
+    using vireo::InterruptKind;
+    const InterruptKind kinds[] = {InterruptKind::None,      InterruptKind::External1,
+                                   InterruptKind::External2, InterruptKind::Software,
+                                   InterruptKind::None,      InterruptKind::External2,
+                                   InterruptKind::External1, InterruptKind::Software};
     cpu.pendingKind = kinds[latches >> 2 & 7];
     cpu.pendingValue = latches >> 5;
     const std::uint8_t options = in.byte();
@@ -65,7 +72,7 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     settings.invalidOpBehavior =
         options & 4 ? vireo::InvalidOpBehavior::Ignore : vireo::InvalidOpBehavior::Halt;
     m.io.channelConnected[0] = !(options & 8);
-    for (int n = options >> 4 & 3; n > 0; --n) vireo::fifoPush(m.input, in.byte());
+    for (int n = options >> 4 & 3; n > 0; --n) vireo::pushTypedByte(m, in.byte());
     // The six top words (vectors, stack configuration and base, reset vector).
     for (Word a = 0xFFFA; a != 0; ++a) m.bus.memory[a] = in.word();
     // Present and write-protect bits, one per page of 256 words (32 bytes each).
@@ -92,34 +99,70 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
     }
 }
 
+// The run loop's answer to a stop: it goes on as with IGNORE, and an open bus moves PC on.
+void answerStop(vireo::Machine& m) {
+    if (!m.cpu.halted) return;
+    if (m.cpu.stopReason == vireo::StopReason::OpenBus) m.cpu.PC += 0x0101;
+    m.cpu.halted = false;
+    m.cpu.stopReason = vireo::StopReason::None;
+}
+
 }  // namespace
 
+// Three machines from one input: one runs single passes, one runs batches (their budgets
+// and whether they stop at interrupt events taken from the input), and the reference
+// runs pass by pass alongside both.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kHeaderBytes) return 0;
     static auto real = std::make_unique<vireo::Machine>();
+    static auto batched = std::make_unique<vireo::Machine>();
     static auto model = std::make_unique<vireo::Machine>();
     *real = vireo::Machine{};
     vireo::Settings settings;
     ByteReader in{data, size};
     buildMachine(in, *real, settings);
+    *batched = *real;
     *model = *real;
     vireo::TraceText realText;
+    vireo::TraceText batchedText;
     vireo::TraceText modelText;
-    for (int p = 0; p < kPasses; ++p) {
-        realText = vireo::runMachinePass(*real, settings, realText);
-        modelText = vireo::reference::pass(*model, settings, modelText);
-        if (!vireo::reference::difference(*real, *model, false).empty() ||
-            !vireo::reference::sameText(realText, modelText)) {
+    std::size_t budgetAt = 0;
+    for (int p = 0; p < kPasses;) {
+        const std::uint8_t shape = data[budgetAt++ % size];
+        const vireo::PassBatch batch{1 + (shape & 63) * (shape & 64 ? 67 : 1), (shape & 128) != 0};
+        const vireo::BatchResult result =
+            vireo::runMachinePasses(*batched, settings, batchedText, batch);
+        batchedText = result.text;
+        int passes = 0;
+        vireo::BatchStop expected = vireo::BatchStop::Budget;
+        for (;;) {
+            const int pulsesBefore = model->events.buzzerPulses;
+            realText = vireo::runMachinePass(*real, settings, realText);
+            modelText = vireo::reference::pass(*model, settings, modelText);
+            ++passes;
+            if (!vireo::reference::difference(*real, *model, false).empty() ||
+                !vireo::reference::sameText(realText, modelText)) {
+                std::abort();
+            }
+            const auto stop = vireo::reference::batchStopAfterPass(*model, pulsesBefore,
+                                                                   batch.stopOnInterruptEvents);
+            if (stop) expected = *stop;
+            if (stop || passes == batch.maxPasses) break;
+        }
+        if (result.passes != passes || result.stop != expected ||
+            !vireo::reference::difference(*batched, *model, false).empty() ||
+            !vireo::reference::sameText(batchedText, modelText)) {
             std::abort();
         }
-        if (real->cpu.halted) {
-            for (vireo::Machine* m : {real.get(), model.get()}) {
-                if (m->cpu.stopReason == vireo::StopOpenBus) m->cpu.PC += 0x0101;
-                m->cpu.halted = false;
-                m->cpu.stopReason = vireo::StopNone;
-            }
+        p += passes;
+        for (vireo::Machine* m : {real.get(), batched.get(), model.get()}) {
+            m->io.channelWritten = false;  // the run loop delivered a terminal write
+            answerStop(*m);
         }
     }
-    if (!vireo::reference::difference(*real, *model, true).empty()) std::abort();
+    if (!vireo::reference::difference(*real, *model, true).empty() ||
+        !vireo::reference::difference(*batched, *model, true).empty()) {
+        std::abort();
+    }
     return 0;
 }

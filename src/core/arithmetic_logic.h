@@ -16,9 +16,9 @@ inline void setZero(MachineState& cpu, Word value) { cpu.Z = value == 0; }
 
 // ADD, ADN, ADM, ADI, IN16: A := A + value; C+ ; Z rule.
 inline void addToA(MachineState& cpu, Word value) {
-    const std::uint32_t sum = std::uint32_t{cpu.A} + value;
-    if (sum > 0xFFFF) cpu.C = 1;
-    cpu.A = static_cast<Word>(sum);
+    const auto sum = static_cast<Word>(cpu.A + value);
+    if (sum < value) cpu.C = 1;  // the sum wrapped past $FFFF
+    cpu.A = sum;
     setZero(cpu, cpu.A);
 }
 
@@ -135,13 +135,12 @@ inline Word reverseDigits(Word value) {
 }
 
 // Compares set G, L and E from the unsigned comparison of x with y; Z describes x (for
-// CPXY: both operands zero), not the comparison.
+// CPXY: both operands zero), not the comparison. (The dispatch sets the compare latch.)
 inline void compareWords(MachineState& cpu, Word x, Word y, bool zero) {
     cpu.G = x > y;
     cpu.L = x < y;
     cpu.E = x == y;
     cpu.Z = zero;
-    cpu.compareDone = true;
 }
 inline void compareWords(MachineState& cpu, Word x, Word y) { compareWords(cpu, x, y, x == 0); }
 

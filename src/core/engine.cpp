@@ -1,9 +1,19 @@
-// The step and the pass. A pass whose start needs nothing but the fetch (no interrupt to
-// take, no timer control bit, FAST mode, a word present at PC) goes through the pass form
-// of the dispatch; every other pass, and every opcode that form does not handle, goes
-// through the general pass, which follows the pass algorithm step by step. Neither
-// allocates.
+// The step, the full pass, and the batches of passes.
+//
+// A pass that needs nothing but the fetch (no key queued, no pending request, no timer
+// event near, FAST mode, a word present at PC) runs in the loop of fast passes: the fast
+// form of the dispatch does the instruction's work on the program-visible state, and the
+// loop keeps PC, the cycle count and the pass count in registers. The step latches, the
+// trace text, the cycle and timer counts and the pass's event list are written once, for
+// the last pass, when the loop leaves after it (the budget is spent, or no word is present
+// at the next PC); an instruction that needs more (a write to the terminal among them)
+// makes the loop leave before it changes anything. Every other pass is the full pass,
+// which does every part of a pass in its order: interrupt requests, fetch and step, the
+// interrupt-entry cycle, timers, total cycles. Nothing allocates.
 #include "core/engine.h"
+
+#include <algorithm>
+#include <climits>
 
 #include "core/instruction_dispatch.h"
 #include "core/interrupts.h"
@@ -17,23 +27,71 @@ namespace {
 
 [[gnu::noinline]] TraceText executeStep(Machine& machine, const Settings& settings, Word pc,
                                         Word opcodeWord, Word operandWord) {
-    return executeInstruction<false>(machine, settings, pc, opcodeWord, operandWord);
+    return executeInstruction<Form::Step>(machine, settings, pc, opcodeWord, operandWord, 0);
 }
 
 // Nothing present at PC: stop with code 5 instead of executing $FFFF; with IGNORE the
 // program counter moves on so that the run can go on after the report.
 void stopAtOpenBus(Machine& machine, const Settings& settings) {
-    machine.cpu.stopReason = StopOpenBus;
+    machine.cpu.stopReason = StopReason::OpenBus;
     machine.cpu.halted = true;
     if (settings.invalidOpBehavior == InvalidOpBehavior::Ignore) {
         machine.cpu.PC = static_cast<Word>(machine.cpu.PC + 1);
     }
 }
 
+// The most cycles one fast pass can cost: the largest base count and a taken indirect
+// branch's three.
+constexpr std::uint32_t kMostFastPassCycles = [] {
+    std::uint32_t most = 0;
+    for (const DecodedInstruction& entry : kOpcodeTable)
+        most = std::max<std::uint32_t>(most, entry.baseCycles);
+    return most + 3;
+}();
+
+// How many fast passes surely raise no timer event: none while the buzzer sounds; with
+// the timer B interrupt on, as many as cannot bring TB to zero (the next cycle at which
+// something happens); otherwise any number.
+int quietTimerPasses(const MachineState& cpu) {
+    const Word control = cpu.TCN;
+    if (control & kBuzzer) return 0;
+    if (!(control & kTimerBInterrupt)) return INT_MAX;
+    if (control & kTimerBStop) return cpu.TB == 0 ? 0 : INT_MAX;
+    const std::uint32_t untilZero = control & kTimerBUp ? 0x10000u - cpu.TB : cpu.TB;
+    const std::uint32_t distance = untilZero == 0 ? 0x10000u : untilZero;
+    return static_cast<int>((distance - 1) / kMostFastPassCycles);
+}
+
+void countCycles(MachineState& cpu, std::uint32_t cycles) {
+    countTimers(cpu, cycles);
+    cpu.totalCycles += cycles;
+}
+
+// Up to `limit` fast passes (at least one); the caller has found a word present at PC.
+FastRun runFastPasses(Machine& m, const Settings& settings, int limit) {
+    return executeInstruction<Form::Fast>(m, settings, m.cpu.PC, 0, 0, limit);
+}
+
+// Whether the run loop must see the machine after a full pass, and why.
+bool fullPassNeedsRunLoop(const Machine& m, const PassBatch& batch, int pulsesBefore,
+                          BatchStop& why) {
+    if (m.io.channelWritten && m.cpu.instructionDone && m.io.lastChannel == kTerminalChannel) {
+        why = BatchStop::TerminalWrite;
+    } else if (m.cpu.halted) {
+        why = BatchStop::Halted;
+    } else if (m.events.buzzerPulses != pulsesBefore) {
+        why = BatchStop::BuzzerPulse;
+    } else if (batch.stopOnInterruptEvents && m.events.interruptCount > 0) {
+        why = BatchStop::InterruptEvent;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-[[gnu::noinline]] TraceText runGeneralPass(Machine& machine, const Settings& settings,
-                                           TraceText previous) {
+TraceText runFullPass(Machine& machine, const Settings& settings, TraceText previous) {
     MachineState& cpu = machine.cpu;
     machine.events.interruptCount = 0;
 
@@ -65,11 +123,49 @@ void stopAtOpenBus(Machine& machine, const Settings& settings) {
         updateTimers(machine, cycles);
     }
     cpu.totalCycles += cycles;
+    refreshSlowPassNeeds(machine);
     return text;
 }
 
-[[gnu::noinline]] TraceText runGeneralPassFromFastPath(Machine& machine, const Settings& settings) {
-    return runGeneralPass(machine, settings, TraceText{});
+// The last fast pass leaves the step latches, the trace text and the (empty) event list
+// exactly as the step form and the full pass would have; PC, the cycle count and the
+// timers take what the loop kept in registers.
+FastRun leaveAfterPass(Machine& m, Word pc, Word opcode, Word operand, Word nextPc,
+                       std::uint32_t passCycles, FastEnd end, FastTotals totals) {
+    const DecodedInstruction& info = kOpcodeTable[opcode];
+    MachineState& cpu = m.cpu;
+    cpu.hasOperand = info.hasOperand;
+    cpu.calculatesAddress = info.calculatesAddress;
+    cpu.pcLoaded =
+        end == FastEnd::Jumped || end == FastEnd::BranchTaken || end == FastEnd::Returned;
+    cpu.branchTaken = end == FastEnd::BranchTaken;
+    cpu.compareDone = setsCompareLatch(opcode);
+    cpu.waitSeen = false;
+    cpu.instructionDone = true;
+    cpu.interruptEntered = false;
+    m.io.channelWritten = end == FastEnd::Sent;
+    cpu.instructionAddress = pc;
+    cpu.I1 = opcode;
+    // A one-word instruction that changes no memory left the word after it as it was.
+    cpu.I2 = readsOperandFirst(opcode) ? operand : m.bus.memory[static_cast<Word>(pc + 1)];
+    cpu.instructionCycles = passCycles;
+    cpu.calculatedAddress = cpu.IV;
+    m.events.interruptCount = 0;
+    cpu.PC = nextPc;
+    countCycles(cpu, totals.cycles);
+    TraceNote note = TraceNote::None;
+    if (end == FastEnd::Returned) note = TraceNote::Returned;
+    if (end == FastEnd::NotReturned) note = TraceNote::ReturnFlagNotSet;
+    return FastRun{TraceText{info.mnemonic, note}, totals.passes, true};
+}
+
+// The passes before were not recorded: the full pass that runs the instruction at `pc`
+// sets every step latch and the event list anew.
+FastRun leaveBeforePass(Machine& m, Word pc, std::uint32_t cycles, int passes) {
+    m.cpu.PC = pc;
+    countCycles(m.cpu, cycles);
+    if (passes > 0) m.cpu.instructionDone = true;
+    return FastRun{TraceText{}, passes, false};
 }
 
 }  // namespace engine_detail
@@ -78,16 +174,57 @@ TraceText step(Machine& machine, const Settings& settings, Word opcodeWord, Word
     return engine_detail::executeStep(machine, settings, machine.cpu.PC, opcodeWord, operandWord);
 }
 
+// The batch: fast passes while nothing needs more than the fetch, the full pass for every
+// other, until a pass needs the run loop. One test before the fast loop covers the queued
+// key, the pending request, the timer control bits and the mode; the loop itself tests
+// only the pass count and the word at the next PC.
+BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
+                             PassBatch batch) {
+    using namespace engine_detail;
+    const bool fastMode = settings.emulationMode == EmulationMode::Fast;
+    TraceText text = previous;
+    int passes = 0;
+    for (;;) {
+        if (fastMode && (machine.slowPassNeeds & ~kNeedTimerControl) == 0 &&
+            machine.bus.present[machine.cpu.PC]) [[likely]] {
+            int limit = batch.maxPasses - passes;
+            if (machine.slowPassNeeds != 0) limit = std::min(limit, quietTimerPasses(machine.cpu));
+            if (machine.cpu.halted) limit = std::min(limit, 1);
+            if (limit > 0) {
+                const FastRun run = runFastPasses(machine, settings, limit);
+                passes += run.passes;
+                if (run.recorded) {
+                    text = run.text;
+                    if (machine.cpu.halted) return {text, passes, BatchStop::Halted};
+                    if (passes == batch.maxPasses) return {text, passes, BatchStop::Budget};
+                    continue;
+                }
+            }
+        }
+        const int pulsesBefore = machine.events.buzzerPulses;
+        text = runFullPass(machine, settings, text);
+        ++passes;
+        BatchStop why = BatchStop::Budget;
+        if (fullPassNeedsRunLoop(machine, batch, pulsesBefore, why) || passes >= batch.maxPasses) {
+            return {text, passes, why};
+        }
+    }
+}
+
+// A single pass that needs nothing but the fetch is the step and the count-down of both
+// timers: with no key queued, no request pending and TCN clear, the full pass does nothing
+// else (the step may queue a request or reset the machine, which the next pass sees).
 TraceText runMachinePass(Machine& machine, const Settings& settings, TraceText previous) {
-    const MachineState& cpu = machine.cpu;
+    using namespace engine_detail;
+    MachineState& cpu = machine.cpu;
     const Word pc = cpu.PC;
-    if (!fifoEmpty(machine.input) || cpu.pendingInterrupt || (cpu.TCN & kTimerControlBits) ||
-        settings.emulationMode != EmulationMode::Fast || !machine.bus.present[pc]) [[unlikely]] {
-        return engine_detail::runGeneralPass(machine, settings, previous);
+    if (machine.slowPassNeeds != 0 || settings.emulationMode != EmulationMode::Fast ||
+        !machine.bus.present[pc]) [[unlikely]] {
+        return runFullPass(machine, settings, previous);
     }
     machine.events.interruptCount = 0;
-    return engine_detail::executeInstruction<true>(machine, settings, pc, machine.bus.memory[pc],
-                                                   machine.bus.memory[static_cast<Word>(pc + 1)]);
+    return executeInstruction<Form::Pass>(machine, settings, pc, machine.bus.memory[pc],
+                                          machine.bus.memory[static_cast<Word>(pc + 1)], 0);
 }
 
 }  // namespace vireo

@@ -1,5 +1,7 @@
-// The execution engine: one instruction per step, the interrupt requests, and the pass
-// the run loop makes once per iteration (interrupts, fetch, execute, cycles, timers).
+// The execution engine: one instruction per step, the pass the run loop makes once per
+// iteration (interrupts, fetch, execute, cycles, timers), and batches of passes that run
+// until something needs the run loop. Interrupt requests are declared in
+// core/interrupts.h.
 #pragma once
 
 #include <cstdint>
@@ -15,18 +17,43 @@ namespace vireo {
 // Executes exactly one instruction whose two words the caller has fetched.
 TraceText step(Machine& machine, const Settings& settings, Word opcodeWord, Word operandWord);
 
-// Kind '1' (external interrupt 1), '2' (external interrupt 2, value is the request code)
-// or 'S' (software interrupt). Entered at once when the last step completed and
-// interrupts are enabled, otherwise kept as the one pending request.
-void requestInterrupt(Machine& machine, char kind, std::int32_t value);
-
 // One pass: terminal-input interrupt, pending interrupt, fetch and step (FAST mode),
 // interrupt-entry cycle, timers, total cycles. Returns the step's trace text, the empty
 // text in ACCURATE mode, or `previous` when the pass stopped at an open bus.
 TraceText runMachinePass(Machine& machine, const Settings& settings, TraceText previous);
 
-// The run loop's stop report for a code 0-6, without the leading line break. `pc` is the
-// address shown, `i1` the opcode word shown by the invalid-operation reports.
-std::string stopReportText(std::int32_t stopReason, Word pc, Word i1);
+// Why a batch of passes ended. More than one condition may hold after the last pass; the
+// reason names the first of them in this order, and the caller looks at the machine as
+// it does after a single pass.
+enum class BatchStop : std::uint8_t {
+    TerminalWrite,   // the last pass wrote channel 0: hand the value to the terminal
+    Halted,          // the last pass left `halted` set
+    BuzzerPulse,     // the last pass sounded the buzzer
+    InterruptEvent,  // the last pass recorded an interrupt event (only when asked for)
+    Budget,          // the batch ran `maxPasses` passes
+};
+
+struct PassBatch {
+    int maxPasses = 1;                   // at least 1
+    bool stopOnInterruptEvents = false;  // the execution log wants every pass's events
+};
+
+struct BatchResult {
+    TraceText text;  // the last pass's trace text, as runMachinePass gives it
+    int passes = 0;  // passes run, from 1 to maxPasses
+    BatchStop stop = BatchStop::Budget;
+};
+
+// Runs passes, exactly as that many runMachinePass calls would, until one of them needs
+// the run loop: a channel-0 write, a stop, a buzzer pulse, an interrupt event (when the
+// caller asks for them), or `maxPasses`. The machine after the batch is the machine after
+// the same passes run one by one; the values of the passes before the last (their trace
+// texts, step latches and interrupt events) are not kept.
+BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
+                             PassBatch batch);
+
+// The run loop's stop report, without the leading line break. `pc` is the address shown,
+// `i1` the opcode word shown by the invalid-operation reports.
+std::string stopReportText(StopReason stopReason, Word pc, Word i1);
 
 }  // namespace vireo

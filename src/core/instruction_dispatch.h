@@ -1,23 +1,16 @@
 // The instruction dispatch, included by core/engine.cpp only. Every opcode has its own
 // case, into which the opcode table's length, cycles, trace flag and mnemonic are built
-// as constants; the instruction families' inline functions do the work.
-//
-// The dispatch exists in two forms:
-// - the step form (Pass = false) executes one instruction, which is all `step` does;
-// - the pass form (Pass = true) is the fast path of `runMachinePass`, entered only when the
-//   pass has no interrupt to take, TCN has no control bit set, the mode is FAST and a word
-//   is present at PC. Its cases also clear the pass's interrupt latch and do the cycle and
-//   timer accounting (both timers count down) with the case's own cycle count. Opcodes
-//   that need more (RCV from the keyboard queue, BRK, RESET, WAIT, invalid opcodes) leave
-//   the fast path and run the general pass instead, before anything has changed (with a
-//   word present at PC the general pass never returns the previous pass's text).
+// as constants; the instruction families' inline functions do the work. The three forms
+// of the dispatch (step, pass, fast) are described in core/dispatch_forms.h.
 #pragma once
+
+#include <cstdint>
 
 #include "common/settings.h"
 #include "core/arithmetic_logic.h"
 #include "core/control_flow.h"
 #include "core/data_movement.h"
-#include "core/engine.h"
+#include "core/dispatch_forms.h"
 #include "core/io_channels.h"
 #include "core/machine.h"
 #include "core/opcode_table.h"
@@ -25,213 +18,96 @@
 
 namespace vireo::engine_detail {
 
-#define VIREO_ALWAYS_INLINE [[gnu::always_inline]] inline
-
-// The whole pass, every part in its order: interrupts, fetch and step, interrupt cycle, timers.
-TraceText runGeneralPass(Machine& machine, const Settings& settings, TraceText previous);
-// The same for a pass that found a word present at PC, so needs no previous text.
-TraceText runGeneralPassFromFastPath(Machine& machine, const Settings& settings);
-
-// The per-step latches. instructionDone is set here rather than at the end: nothing
-// inside a step looks at it except an interrupt request, and the one instruction that
-// makes one (BRK) records it as pending, as a request during a step always is.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word operand) {
-    constexpr DecodedInstruction info = kOpcodeTable[Op];
-    MachineState& cpu = m.cpu;
-    cpu.hasOperand = info.hasOperand;
-    cpu.calculatesAddress = info.calculatesAddress;
-    cpu.pcLoaded = false;
-    cpu.branchTaken = false;
-    cpu.compareDone = false;
-    cpu.waitSeen = false;
-    cpu.instructionDone = true;
-    if constexpr (Pass) cpu.interruptEntered = false;
-    m.io.channelWritten = false;
-    cpu.instructionAddress = pc;
-    cpu.I1 = static_cast<Word>(Op);
-    cpu.I2 = operand;
-    cpu.instructionCycles = info.baseCycles;
-}
-
-// The pass form's accounting: with TCN clear both timers count down.
-template <bool Pass>
-VIREO_ALWAYS_INLINE void accountCycles(MachineState& cpu, std::uint32_t cycles) {
-    if constexpr (Pass) {
-        cpu.TA = static_cast<Word>(cpu.TA - cycles);
-        cpu.TB = static_cast<Word>(cpu.TB - cycles);
-        cpu.totalCycles += cycles;
+// The end of every case. The step and pass forms return the step's text. The fast form
+// counts the pass, leaves when the budget is spent or nothing is present at the next PC,
+// and otherwise goes on with the next instruction, so that each case has its own copy of
+// the loop's tail with its cycle count built in.
+#define VIREO_END(ending)                                                                        \
+    if constexpr (F != Form::Fast) {                                                             \
+        return ending;                                                                           \
+    } else {                                                                                     \
+        const FastStep done_ = ending;                                                           \
+        cycles += done_.cycles;                                                                  \
+        if (--left == 0 || !m.bus.present[done_.nextPc]) [[unlikely]] {                          \
+            return leaveAfterPass(m, pc, opcode, operand, done_.nextPc, done_.cycles, done_.end, \
+                                  FastTotals{cycles, limit - left});                             \
+        }                                                                                        \
+        pc = done_.nextPc;                                                                       \
+        continue;                                                                                \
     }
-}
-
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText finishStep(MachineState& cpu, std::uint32_t cycles,
-                                         TraceNote note = TraceNote::None) {
-    cpu.calculatedAddress = cpu.IV;
-    accountCycles<Pass>(cpu, cycles);
-    return TraceText{kOpcodeTable[Op].mnemonic, note};
-}
-
-// The instruction did not load PC: advance past its one or two words.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText advance(Machine& m, Word pc) {
-    m.cpu.PC = static_cast<Word>(pc + (kOpcodeTable[Op].hasOperand ? 2 : 1));
-    return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles);
-}
-
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText jumpTo(Machine& m, Word target) {
-    m.cpu.PC = target;
-    m.cpu.pcLoaded = true;
-    return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles);
-}
-
-VIREO_ALWAYS_INLINE Word withIV(MachineState& cpu, Word value) {
-    cpu.IV = value;
-    return value;
-}
-
-// A taken branch loads PC and costs `Extra` more cycles; one not taken moves past its two
-// words.
-template <unsigned Op, bool Pass, std::uint32_t Extra>
-VIREO_ALWAYS_INLINE TraceText takeBranch(MachineState& cpu, Word target) {
-    constexpr std::uint32_t cycles = kOpcodeTable[Op].baseCycles + Extra;
-    cpu.PC = target;
-    cpu.pcLoaded = true;
-    cpu.branchTaken = true;
-    cpu.instructionCycles = cycles;
-    return finishStep<Op, Pass>(cpu, cycles);
-}
-
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText skipBranch(MachineState& cpu, Word pc) {
-    cpu.PC = static_cast<Word>(pc + 2);
-    return finishStep<Op, Pass>(cpu, kOpcodeTable[Op].baseCycles);
-}
-
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText branchIf(Machine& m, Word pc, bool condition, Word target) {
-    if (condition) return takeBranch<Op, Pass, 2>(m.cpu, target);
-    return skipBranch<Op, Pass>(m.cpu, pc);
-}
-
-// BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
-// is taken, which costs 3 more cycles.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText branchIndirectIf(Machine& m, Word pc, bool condition, Word pointer) {
-    if (condition) return takeBranch<Op, Pass, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
-    return skipBranch<Op, Pass>(m.cpu, pc);
-}
-
-// RTS / RTI: PC is loaded only when the instruction returns.
-template <unsigned Op, bool Pass>
-VIREO_ALWAYS_INLINE TraceText returnIf(Machine& m, Word pc, bool returned, TraceNote note) {
-    if (returned) {
-        m.cpu.pcLoaded = true;
-    } else {
-        m.cpu.PC = static_cast<Word>(pc + 1);
+// An instruction that the fast and pass forms leave to the full pass: the fast loop
+// leaves before it; the pass form hands the whole pass over, so that its own path calls
+// nothing out of line.
+#define VIREO_TO_FULL_PASS()                                 \
+    if constexpr (F == Form::Fast) {                         \
+        return leaveBeforePass(m, pc, cycles, limit - left); \
+    } else if constexpr (F == Form::Pass) {                  \
+        return runFullPass(m, settings, TraceText{});        \
     }
-    return finishStep<Op, Pass>(m.cpu, kOpcodeTable[Op].baseCycles, note);
-}
-
-// STS, TSA and PSHS see the flags as they stood at the start of the step, which are the
-// flags now: the status value is made here, where a program observes it.
-VIREO_ALWAYS_INLINE Word statusForStep(MachineState& cpu) {
-    cpu.statusValue = computeStatusValue(cpu);
-    return cpu.statusValue;
-}
-
-// Opcodes without an entry ($C4-$FD, and words above $FF) are one-word, one-cycle
-// no-operations.
-inline TraceText executeInvalid(Machine& m, Word pc, Word opcode, Word operand) {
-    MachineState& cpu = m.cpu;
-    const DecodedInstruction info = decodeInstruction(opcode);
-    cpu.hasOperand = false;
-    cpu.calculatesAddress = false;
-    cpu.pcLoaded = false;
-    cpu.branchTaken = false;
-    cpu.compareDone = false;
-    cpu.waitSeen = false;
-    cpu.instructionDone = true;
-    m.io.channelWritten = false;
-    cpu.instructionAddress = pc;
-    cpu.I1 = opcode;
-    cpu.I2 = operand;
-    cpu.instructionCycles = info.baseCycles;
-    cpu.PC = static_cast<Word>(pc + 1);
-    cpu.calculatedAddress = cpu.IV;
-    return TraceText{info.mnemonic, TraceNote::None};
-}
-
-// WAIT: with the line low a no-operation with a note; with the line high the machine
-// stops (code 3). PC moves past WAIT in both cases.
-inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
-    MachineState& cpu = m.cpu;
-    cpu.waitSeen = true;
-    TraceNote note = TraceNote::WaitLineLow;
-    if (settings.waitLine == WaitLine::High) {
-        note = TraceNote::WaitLineHigh;
-        cpu.halted = true;
-        cpu.stopReason = StopWaitLineHigh;
-    }
-    cpu.PC = static_cast<Word>(pc + 1);
-    return finishStep<0x67, false>(cpu, 1, note);
-}
-
-// RESET: the CPU reset; the step ends with PC at the reset vector, not advanced past it.
-inline TraceText executeReset(Machine& m) {
-    resetCpu(m);
-    m.cpu.pcLoaded = true;
-    m.cpu.instructionDone = true;
-    return finishStep<0x66, false>(m.cpu, 1);
-}
-
-// BRK: a software interrupt request. Made during a step it is always recorded as pending
-// and entered (or dropped, with D set) by the next pass.
-inline void requestSoftwareInterrupt(Machine& m) {
-    m.cpu.instructionDone = false;
-    requestInterrupt(m, 'S', 0);
-    m.cpu.instructionDone = true;
-}
 
 // clang-format off
-#define VIREO_OP(op, ...)                   \
-    case op: {                              \
-        beginStep<op, Pass>(m, pc, operand); \
-        __VA_ARGS__;                        \
-        return advance<op, Pass>(m, pc);    \
+#define VIREO_OP(op, ...)                 \
+    case op: {                            \
+        beginStep<op, F>(m, pc, operand); \
+        __VA_ARGS__;                      \
+        VIREO_END((advance<op, F>(m, pc))) \
     }
 #define VIREO_JUMP(op, target)               \
     case op: {                               \
-        beginStep<op, Pass>(m, pc, operand); \
-        return jumpTo<op, Pass>(m, (target)); \
+        beginStep<op, F>(m, pc, operand); \
+        VIREO_END((jumpTo<op, F>(m, (target)))) \
     }
 #define VIREO_BRANCH(op, condition)                             \
     case op: {                                                  \
-        beginStep<op, Pass>(m, pc, operand);                    \
-        return branchIf<op, Pass>(m, pc, (condition), operand); \
+        beginStep<op, F>(m, pc, operand);                    \
+        VIREO_END((branchIf<op, F>(m, pc, (condition), operand))) \
     }
 #define VIREO_BRANCH_INDIRECT(op, condition)                            \
     case op: {                                                          \
-        beginStep<op, Pass>(m, pc, operand);                            \
-        return branchIndirectIf<op, Pass>(m, pc, (condition), operand); \
+        beginStep<op, F>(m, pc, operand);                            \
+        VIREO_END((branchIndirectIf<op, F>(m, pc, (condition), operand))) \
     }
-// Opcodes the pass form leaves to the general pass.
-#define VIREO_SLOW_OP(op, ...)                                        \
-    case op: {                                                        \
-        if constexpr (Pass) {                                         \
-            return runGeneralPassFromFastPath(m, settings);           \
-        } else {                                                      \
-            beginStep<op, false>(m, pc, operand);                     \
-            __VA_ARGS__;                                              \
-        }                                                             \
+#define VIREO_SEND(op, channelOperand, value)                  \
+    case op: {                                                 \
+        beginStep<op, F>(m, pc, operand);                      \
+        if constexpr (F == Form::Fast) {                      \
+            if (writesTerminal(m.io, (channelOperand)))        \
+                return leaveBeforePass(m, pc, cycles, limit - left); \
+        }                                                      \
+        VIREO_END((send<op, F>(m, pc, (channelOperand), (value))))  \
+    }
+// RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
+#define VIREO_RECEIVE(op, reg)                                              \
+    case op: {                                                              \
+        if constexpr (F == Form::Pass) return runFullPass(m, settings, TraceText{}); \
+        beginStep<op, F>(m, pc, operand);                                   \
+        loadRegister(cpu, (reg), receiveFromChannel(m, operand));           \
+        VIREO_END((advance<op, F>(m, pc)))                                  \
+    }
+// Opcodes the fast and pass forms leave to the full pass; `execution` gives the step's
+// text.
+#define VIREO_SLOW_OP(op, execution)                        \
+    case op: {                                              \
+        VIREO_TO_FULL_PASS()                                \
+        if constexpr (F == Form::Step) {                    \
+            beginStep<op, F>(m, pc, operand);               \
+            return execution;                               \
+        }                                                   \
     }
 
-template <bool Pass>
-VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& settings, Word pc,
-                                                 Word opcode, Word operand) {
+// The step and pass forms execute the instruction of the two words given. The fast form
+// fetches and executes instructions from `pc` on, at most `limit` of them (at least one; a
+// word is present at `pc`), and leaves as described at VIREO_END.
+template <Form F>
+VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Settings& settings,
+                                                         Word pc, Word opcode, Word operand,
+                                                         [[maybe_unused]] int limit) {
     MachineState& cpu = m.cpu;
     MemoryBus& bus = m.bus;
+    [[maybe_unused]] std::uint32_t cycles = 0;
+    [[maybe_unused]] int left = limit;
+    for (;;) {
+    if constexpr (F == Form::Fast) opcode = bus.memory[pc];
     switch (opcode) {
         VIREO_OP(0x00, (void)0)  // NOP
         // Loads: direct, immediate, indirect.
@@ -315,15 +191,15 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_JUMP(0x48, withIV(cpu, readWord(bus, indexedSubtract(operand, cpu.Y))))
         // Subroutine calls through the return register.
         case 0x49: {  // JSR
-            beginStep<0x49, Pass>(m, pc, operand);
+            beginStep<0x49, F>(m, pc, operand);
             cpu.IV = static_cast<Word>(pc + 2);
             saveReturnAddress(cpu, cpu.IV);
-            return jumpTo<0x49, Pass>(m, operand);
+            VIREO_END((jumpTo<0x49, F>(m, operand)))
         }
         case 0x4A: {  // JSI
-            beginStep<0x4A, Pass>(m, pc, operand);
+            beginStep<0x4A, F>(m, pc, operand);
             saveReturnAddress(cpu, static_cast<Word>(pc + 2));
-            return jumpTo<0x4A, Pass>(m, withIV(cpu, readWord(bus, operand)));
+            VIREO_END((jumpTo<0x4A, F>(m, withIV(cpu, readWord(bus, operand)))))
         }
         // Compares.
         VIREO_OP(0x4B, compareWords(cpu, cpu.A, operand))
@@ -347,16 +223,16 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0x5C, cpu.S)
         // Returns.
         case 0x5D: {  // RTS
-            beginStep<0x5D, Pass>(m, pc, operand);
+            beginStep<0x5D, F>(m, pc, operand);
             TraceNote note;
             const bool returned = returnFromSubroutine(cpu, note);
-            return returnIf<0x5D, Pass>(m, pc, returned, note);
+            VIREO_END((returnIf<0x5D, F>(m, pc, returned, note)))
         }
         case 0x5E: {  // RTI
-            beginStep<0x5E, Pass>(m, pc, operand);
+            beginStep<0x5E, F>(m, pc, operand);
             TraceNote note;
             const bool returned = returnFromInterrupt(cpu, note);
-            return returnIf<0x5E, Pass>(m, pc, returned, note);
+            VIREO_END((returnIf<0x5E, F>(m, pc, returned, note)))
         }
         // Stack.
         VIREO_OP(0x5F, pushWord(m, cpu.A))
@@ -367,8 +243,8 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_OP(0x64, cpu.IRS = popWord(m); cpu.R = 1)
         VIREO_OP(0x65, pushWord(m, operand))
         // Machine control.
-        VIREO_SLOW_OP(0x66, return executeReset(m))
-        VIREO_SLOW_OP(0x67, return executeWait(m, settings, pc))
+        VIREO_SLOW_OP(0x66, executeReset<0x66>(m))
+        VIREO_SLOW_OP(0x67, executeWait<0x67>(m, settings, pc))
         // Stores: indexed, indirect, indirect indexed.
         VIREO_OP(0x68, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
         VIREO_OP(0x69, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
@@ -417,18 +293,14 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0x92, !cpu.Z)
         VIREO_OP(0x93, compareWords(cpu, cpu.X, cpu.Y, cpu.X == 0 && cpu.Y == 0))  // CPXY
         // I/O channels.
-        VIREO_OP(0x94, sendToChannel(m.io, operand, cpu.A))
-        VIREO_OP(0x95, sendToChannel(m.io, operand, cpu.B))
-        VIREO_OP(0x96, sendToChannel(m.io, operand, cpu.X))
-        VIREO_OP(0x97, sendToChannel(m.io, operand, cpu.Y))
-        VIREO_SLOW_OP(0x98, loadRegister(cpu, cpu.A, receiveFromChannel(m, operand));
-                      return advance<0x98, false>(m, pc))
-        VIREO_SLOW_OP(0x99, loadRegister(cpu, cpu.B, receiveFromChannel(m, operand));
-                      return advance<0x99, false>(m, pc))
-        VIREO_SLOW_OP(0x9A, loadRegister(cpu, cpu.X, receiveFromChannel(m, operand));
-                      return advance<0x9A, false>(m, pc))
-        VIREO_SLOW_OP(0x9B, loadRegister(cpu, cpu.Y, receiveFromChannel(m, operand));
-                      return advance<0x9B, false>(m, pc))
+        VIREO_SEND(0x94, operand, cpu.A)
+        VIREO_SEND(0x95, operand, cpu.B)
+        VIREO_SEND(0x96, operand, cpu.X)
+        VIREO_SEND(0x97, operand, cpu.Y)
+        VIREO_RECEIVE(0x98, cpu.A)
+        VIREO_RECEIVE(0x99, cpu.B)
+        VIREO_RECEIVE(0x9A, cpu.X)
+        VIREO_RECEIVE(0x9B, cpu.Y)
         // B arithmetic and the other stack registers.
         VIREO_OP(0x9C, incrementB(cpu))
         VIREO_OP(0x9D, decrementB(cpu))
@@ -460,14 +332,14 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_OP(0xB6, subtractFromA(cpu, withIV(cpu, readWord(bus, readWord(bus, operand)))))
         // Subroutine calls through the stack.
         case 0xB7: {  // JSPH
-            beginStep<0xB7, Pass>(m, pc, operand);
+            beginStep<0xB7, F>(m, pc, operand);
             pushReturnAddress(m, static_cast<Word>(pc + 2));
-            return jumpTo<0xB7, Pass>(m, operand);
+            VIREO_END((jumpTo<0xB7, F>(m, operand)))
         }
         case 0xB8: {  // RSPOP
-            beginStep<0xB8, Pass>(m, pc, operand);
+            beginStep<0xB8, F>(m, pc, operand);
             cpu.r = 0;
-            return jumpTo<0xB8, Pass>(m, popWord(m));
+            VIREO_END((jumpTo<0xB8, F>(m, popWord(m))))
         }
         VIREO_OP(0xB9, cpu.C = 1)
         VIREO_OP(0xBA, cpu.U1 = 1)
@@ -479,15 +351,13 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
         VIREO_BRANCH(0xC0, cpu.U2)
         VIREO_BRANCH(0xC1, !cpu.U2)
         VIREO_OP(0xC2, pushWord(m, statusForStep(cpu)))                 // PSHS
-        VIREO_OP(0xC3, sendToChannel(m.io, kTerminalChannel, operand))  // SNDN
-        VIREO_SLOW_OP(0xFE, requestSoftwareInterrupt(m); return advance<0xFE, false>(m, pc))
-        VIREO_OP(0xFF, cpu.stopReason = StopSoftwareHalt; cpu.halted = true)  // HLT
+        VIREO_SEND(0xC3, kTerminalChannel, operand)  // SNDN
+        VIREO_SLOW_OP(0xFE, executeBreak<0xFE>(m, pc))
+        VIREO_SLOW_OP(0xFF, executeHalt<0xFF>(m, pc))
         default:
-            if constexpr (Pass) {
-                return runGeneralPassFromFastPath(m, settings);
-            } else {
-                return executeInvalid(m, pc, opcode, operand);
-            }
+            VIREO_TO_FULL_PASS()
+            if constexpr (F == Form::Step) return executeInvalid(m, pc, opcode, operand);
+    }
     }
 }
 
@@ -495,6 +365,10 @@ VIREO_ALWAYS_INLINE TraceText executeInstruction(Machine& m, const Settings& set
 #undef VIREO_JUMP
 #undef VIREO_BRANCH
 #undef VIREO_BRANCH_INDIRECT
+#undef VIREO_SEND
+#undef VIREO_END
+#undef VIREO_TO_FULL_PASS
+#undef VIREO_RECEIVE
 #undef VIREO_SLOW_OP
 #undef VIREO_ALWAYS_INLINE
 // clang-format on

@@ -1,6 +1,5 @@
 #include "core/io_channels.h"
 
-#include "core/engine.h"
 #include "core/interrupts.h"
 
 namespace vireo {
@@ -8,20 +7,15 @@ namespace vireo {
 void updateTimers(Machine& machine, std::uint32_t cycles) {
     MachineState& cpu = machine.cpu;
     const Word control = cpu.TCN;
-    if (!(control & kTimerAStop)) {
-        cpu.TA = static_cast<Word>(control & kTimerAUp ? cpu.TA + cycles : cpu.TA - cycles);
-    }
-    if (!(control & kTimerBStop)) {
-        cpu.TB = static_cast<Word>(control & kTimerBUp ? cpu.TB + cycles : cpu.TB - cycles);
-    }
+    countTimers(cpu, cycles);
     // The buzzer sounds once per pass; the run loop turns the pulses into bells.
     if (control & kBuzzer) ++machine.events.buzzerPulses;
     // An equality test after the update: a count that steps over zero raises nothing.
     if ((control & kTimerBInterrupt) && cpu.TB == 0) {
         const bool beforeCompletion = !cpu.instructionDone;
-        requestInterrupt(machine, '2', kTimerBRequest);
-        recordInterruptEvent(machine, InterruptEvent::Source::TimerB, '2', kTimerBRequest, cpu.PC,
-                             beforeCompletion);
+        requestInterrupt(machine, InterruptKind::External2, kTimerBRequest);
+        recordInterruptEvent(machine, InterruptEvent::Source::TimerB, InterruptKind::External2,
+                             kTimerBRequest, cpu.PC, beforeCompletion);
     }
 }
 

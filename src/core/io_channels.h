@@ -24,6 +24,13 @@ inline constexpr Word kTimerBInterrupt = 1u << 0;
 inline constexpr Word kTimerControlBits =
     kTimerAStop | kTimerAUp | kBuzzer | kTimerBStop | kTimerBUp | kTimerBInterrupt;
 
+// No instruction writes TCN; tools and tests set it through here, so that the engine
+// sees the control bits.
+inline void setTimerControl(Machine& machine, Word control) {
+    machine.cpu.TCN = control;
+    if (control & kTimerControlBits) machine.slowPassNeeds |= kNeedTimerControl;
+}
+
 // SNDA..SNDY, SNDN: only a connected channel latches the value.
 inline void sendToChannel(IoChannels& io, Word channelOperand, Word value) {
     const unsigned channel = channelOperand & 15u;
@@ -46,5 +53,22 @@ inline Word receiveFromChannel(Machine& m, Word channelOperand) {
 // timer B interrupt. The engine calls it only when a control bit is set; with TCN clear
 // both timers simply count down.
 void updateTimers(Machine& machine, std::uint32_t cycles);
+
+// The counting alone, for `cycles` cycles of passes that raise nothing (no buzzer, and
+// timer B does not reach zero on the way).
+inline void countTimers(MachineState& cpu, std::uint32_t cycles) {
+    const Word control = cpu.TCN;
+    if ((control & kTimerControlBits) == 0) [[likely]] {
+        cpu.TA = static_cast<Word>(cpu.TA - cycles);
+        cpu.TB = static_cast<Word>(cpu.TB - cycles);
+        return;
+    }
+    if (!(control & kTimerAStop)) {
+        cpu.TA = static_cast<Word>(control & kTimerAUp ? cpu.TA + cycles : cpu.TA - cycles);
+    }
+    if (!(control & kTimerBStop)) {
+        cpu.TB = static_cast<Word>(control & kTimerBUp ? cpu.TB + cycles : cpu.TB - cycles);
+    }
+}
 
 }  // namespace vireo

@@ -1,5 +1,7 @@
 #include "core/machine.h"
 
+#include "core/io_channels.h"
+
 namespace vireo {
 
 std::string buildStatusString(const MachineState& cpu) {
@@ -11,7 +13,17 @@ std::string buildStatusString(const MachineState& cpu) {
     return text;
 }
 
-void refreshStatusValue(MachineState& cpu) { cpu.statusValue = computeStatusValue(cpu); }
+void settleMachineState(Machine& machine) {
+    machine.cpu.statusValue = computeStatusValue(machine.cpu);
+}
+
+void refreshSlowPassNeeds(Machine& machine) {
+    const MachineState& cpu = machine.cpu;
+    machine.slowPassNeeds =
+        static_cast<std::uint8_t>((fifoEmpty(machine.input) ? 0 : kNeedKeyQueued) |
+                                  (cpu.pendingInterrupt ? kNeedPendingRequest : 0) |
+                                  ((cpu.TCN & kTimerControlBits) ? kNeedTimerControl : 0));
+}
 
 void initialiseChannels(IoChannels& io) {
     for (int c = 0; c < 16; ++c) {
@@ -19,7 +31,7 @@ void initialiseChannels(IoChannels& io) {
         io.channelValue[c] = c == 15 ? 0 : 0xFFFF;
     }
     io.channelWritten = false;
-    io.lastChannel = 16;
+    io.lastChannel = kNoChannel;
 }
 
 void initialiseMachine(Machine& machine) {
@@ -52,13 +64,14 @@ void resetCpu(Machine& machine) {
     cpu.SP = bus.memory[kStackBase];
     cpu.PC = bus.memory[kResetVector];
     cpu.U2 = cpu.U1 = cpu.Z = cpu.D = cpu.S = cpu.G = cpu.L = cpu.E = cpu.C = cpu.r = cpu.R = 0;
-    refreshStatusValue(cpu);
+    cpu.statusValue = computeStatusValue(cpu);
     cpu.TA = cpu.TB = cpu.TCN = 0;
-    cpu.stopReason = StopNone;
-    machine.io.lastChannel = 16;
+    cpu.stopReason = StopReason::None;
+    machine.io.lastChannel = kNoChannel;
     cpu.instructionAddress = cpu.PC;
     cpu.pcLoaded = cpu.compareDone = cpu.instructionDone = cpu.pendingInterrupt = cpu.halted =
         false;
+    refreshSlowPassNeeds(machine);
 }
 
 }  // namespace vireo

@@ -21,16 +21,33 @@ inline constexpr Word kStackBase = 0xFFFE;
 inline constexpr Word kResetVector = 0xFFFF;
 inline constexpr int kStackWords = 512;
 
-// Why the machine stopped; the run loop reports it when `halted` is set.
-enum StopReason : std::int32_t {
-    StopNone = 0,
-    StopSoftwareHalt = 1,
-    StopInvalidLo = 2,
-    StopWaitLineHigh = 3,
-    StopInvalidHi = 4,
-    StopOpenBus = 5,
-    StopTerminalError = 6,
+// Why the machine stopped; the run loop reports it when `halted` is set. The numbers are
+// the codes dumps and the log show.
+enum class StopReason : std::int32_t {
+    None = 0,
+    SoftwareHalt = 1,
+    InvalidLo = 2,
+    WaitLineHigh = 3,
+    InvalidHi = 4,
+    OpenBus = 5,
+    TerminalError = 6,
 };
+inline constexpr std::int32_t stopCode(StopReason reason) {
+    return static_cast<std::int32_t>(reason);
+}
+
+// The kinds of interrupt request. Each is the character the execution log prints for it;
+// None is the pending kind before any request was recorded, and enters nothing.
+enum class InterruptKind : char {
+    None = '0',
+    External1 = '1',
+    External2 = '2',
+    Software = 'S',
+};
+inline constexpr char interruptKindChar(InterruptKind kind) { return static_cast<char>(kind); }
+
+// `lastChannel` before any channel was written.
+inline constexpr Word kNoChannel = 16;
 
 struct MachineState {
     Word PC = 0, A = 0, B = 0, X = 0, Y = 0, SP = 0, RTS = 0, IRS = 0, SI = 0;
@@ -40,14 +57,14 @@ struct MachineState {
 
     // Status flags, 0 or 1 each.
     std::uint8_t U2 = 0, U1 = 0, Z = 0, D = 0, S = 0, G = 0, L = 0, E = 0, C = 0, r = 0, R = 0;
-    // Valid after refreshStatusValue. The engine refreshes it where a program reads it (STS,
-    // TSA, PSHS) and in the CPU reset; views and dumps call refreshStatusValue first.
+    // Valid after settleMachineState. The engine makes it where a program reads it (STS,
+    // TSA, PSHS) and in the CPU reset.
     Word statusValue = 0xF000;
     std::uint32_t totalCycles = 0;
 
     // Engine latches.
     bool halted = false;
-    std::int32_t stopReason = StopNone;
+    StopReason stopReason = StopReason::None;
     std::uint32_t instructionCycles = 0;
     Word instructionAddress = 0;
     Word calculatedAddress = 0;
@@ -61,7 +78,7 @@ struct MachineState {
     bool instructionDone = false;
     bool interruptEntered = false;
     bool pendingInterrupt = false;
-    char pendingKind = '0';
+    InterruptKind pendingKind = InterruptKind::None;
     std::int32_t pendingValue = 0;
 };
 
@@ -75,7 +92,7 @@ struct IoChannels {
     std::array<bool, 16> channelConnected{};
     std::array<Word, 16> channelValue{};
     bool channelWritten = false;
-    Word lastChannel = 16;  // 16: no channel
+    Word lastChannel = kNoChannel;
 };
 
 // The unbounded byte queue from the keyboard to channel 0.
@@ -87,7 +104,7 @@ struct InputFifo {
 struct InterruptEvent {
     enum class Source : std::uint8_t { TerminalInput, PendingService, TimerB };
     Source source;
-    char kind;
+    InterruptKind kind;
     std::int32_t value;
     Word target;
     bool raisedBeforeCompletion;
@@ -100,12 +117,22 @@ struct PassEvents {
     int buzzerPulses = 0;  // bell characters the buzzer asked for (accumulates until read)
 };
 
+// Bits of Machine::slowPassNeeds: what makes the next pass more than a fetch and an
+// instruction. Every core function that can make one of these true sets its bit. A bit
+// may stay set after its condition went away (the next full pass clears it); a condition
+// with its bit clear is a fault, so code that changes the queue, the pending request or
+// TCN directly calls refreshSlowPassNeeds afterwards.
+inline constexpr std::uint8_t kNeedKeyQueued = 1;       // the keyboard queue holds data
+inline constexpr std::uint8_t kNeedPendingRequest = 2;  // an interrupt request is pending
+inline constexpr std::uint8_t kNeedTimerControl = 4;    // TCN has a control bit set
+
 struct Machine {
     MachineState cpu;
     MemoryBus bus;
     IoChannels io;
     InputFifo input;
     PassEvents events;
+    std::uint8_t slowPassNeeds = 0;
 };
 
 // Memory bus access as a program sees it: absent words read $FFFF; writes land only on
@@ -124,7 +151,18 @@ inline Word computeStatusValue(const MachineState& cpu) {
                              cpu.r << 1 | cpu.R);
 }
 std::string buildStatusString(const MachineState& cpu);
-void refreshStatusValue(MachineState& cpu);
+
+// Makes current the values that the engine keeps in a cheaper form because no program
+// observes them: today `statusValue`, which the engine makes only where a program reads
+// it. (The step latches, the trace values, TA and TB and the interrupt event list are
+// exact whenever a pass or a batch of passes returns: the pass that ends a batch records
+// them.) Views, dumps, the execution log, the monitor and tests call it before reading.
+void settleMachineState(Machine& machine);
+
+// Recomputes slowPassNeeds from the machine, for code that changed the keyboard queue,
+// the pending request or TCN without the functions that keep it (pushTypedByte,
+// requestInterrupt, setTimerControl, resetCpu).
+void refreshSlowPassNeeds(Machine& machine);
 
 // Start-up memory map and channel latches.
 void initialiseMachine(Machine& machine);
@@ -135,6 +173,12 @@ void resetCpu(Machine& machine);
 inline bool fifoEmpty(const InputFifo& fifo) { return fifo.bytes.empty(); }
 inline void fifoPush(InputFifo& fifo, std::uint8_t byte) { fifo.bytes.push_back(byte); }
 inline void fifoClear(InputFifo& fifo) { fifo.bytes.clear(); }
+// A typed byte for the program: queued for channel 0, so that the next pass raises the
+// receive interrupt. The machine's own queue is fed only through here.
+inline void pushTypedByte(Machine& machine, std::uint8_t byte) {
+    fifoPush(machine.input, byte);
+    machine.slowPassNeeds |= kNeedKeyQueued;
+}
 // Takes the oldest byte; 0 when empty.
 inline std::uint8_t fifoPop(InputFifo& fifo) {
     if (fifo.bytes.empty()) return 0;

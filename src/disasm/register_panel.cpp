@@ -36,7 +36,7 @@ std::string statusFlagGlyphs(Word statusValue) {
 
 void printCompactRegisterPanel(Console& console, Machine& machine) {
     MachineState& cpu = machine.cpu;
-    refreshStatusValue(cpu);
+    settleMachineState(machine);
     const auto& memory = machine.bus.memory;
     char cycles[16];
     std::snprintf(cycles, sizeof cycles, "%07x", static_cast<unsigned>(cpu.totalCycles));

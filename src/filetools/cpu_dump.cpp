@@ -26,7 +26,7 @@ void flag(std::string& text, std::string_view label, bool on) {
 
 std::string cpuDumpText(Machine& machine) {
     MachineState& cpu = machine.cpu;
-    refreshStatusValue(cpu);
+    settleMachineState(machine);
     const auto& memory = machine.bus.memory;
     std::string text = "CPU Status dump\n";
     field(text, "Start address ", memory[kResetVector]);
@@ -47,7 +47,7 @@ std::string cpuDumpText(Machine& machine) {
     flag(text, "\nRETURN flag ", cpu.r != 0);
     flag(text, "\tINT flag ", cpu.R != 0);
     flag(text, "\tHLT ", cpu.halted);
-    text += "\tIOP " + std::to_string(cpu.stopReason);
+    text += "\tIOP " + std::to_string(stopCode(cpu.stopReason));
     flag(text, "\nEQU flag ", cpu.E != 0);
     flag(text, "\tGT flag ", cpu.G != 0);
     flag(text, "\tLT flag ", cpu.L != 0);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/engine.h"
+#include "core/io_channels.h"
 #include "frontend/views.h"
 #include "terminal/terminal.h"
 
@@ -37,7 +38,7 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(12): front.stepMode = !front.stepMode; return;
         case VkPageUp: pageView(emulator, -1); return;
         case VkPageDown: pageView(emulator, +1); return;
-        default: fifoPush(emulator.machine.input, key.asciiChar);
+        default: pushTypedByte(emulator.machine, key.asciiChar);
     }
 }
 
@@ -69,7 +70,7 @@ bool showStopMessage(Emulator& emulator) {
     waitForKey(console);
     markViewOverwritten(emulator);  // the report lies over the view
     cpu.halted = false;
-    cpu.stopReason = StopNone;
+    cpu.stopReason = StopReason::None;
     return true;
 }
 
@@ -128,7 +129,7 @@ void tracePass(Emulator& emulator) {
         for (int i = 0; i < machine.events.interruptCount; ++i)
             writeInterruptLine(log, machine.events.interrupts[static_cast<std::size_t>(i)]);
         if (machine.cpu.instructionDone) {
-            refreshStatusValue(emulator.machine.cpu);
+            settleMachineState(emulator.machine);
             writeTraceLine(log,
                            makeTraceRecord(machine, emulator.settings, emulator.run.traceText));
         }
@@ -186,7 +187,7 @@ namespace {
 [[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
     Machine& machine = emulator.machine;
     putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
-            machine.io.channelValue[0]);
+            machine.io.channelValue[kTerminalChannel]);
     emulator.terminal.needsRedraw = true;
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
@@ -201,8 +202,8 @@ inline bool iterate(Emulator& emulator) {
     if (emulator.terminal.needsRedraw || run.forceTerminalRedraw) [[unlikely]]
         noteTerminalChange(emulator);
 
-    if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0)
-        [[unlikely]]
+    if (machine.io.channelWritten && machine.cpu.instructionDone &&
+        machine.io.lastChannel == kTerminalChannel) [[unlikely]]
         deliverTerminalWrite(emulator);
 
     if (consoleServiceDue(emulator.console)) [[unlikely]] {

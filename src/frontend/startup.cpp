@@ -5,7 +5,7 @@ namespace vireo {
 void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments) {
     FrontState& front = emulator.front;
     front = FrontState{};
-    emulator.machine.cpu.stopReason = StopNone;
+    emulator.machine.cpu.stopReason = StopReason::None;
     emulator.settings = Settings{};
     emulator.console.settings = &emulator.settings;
     initialiseMachine(emulator.machine);  // memory map and channel latches

@@ -148,7 +148,7 @@ void appendViewTraceLine(std::string& out, const TraceRecord& record) {
 void appendInterruptLine(std::string& out, const InterruptEvent& event) {
     if (event.raisedBeforeCompletion) out += "NR";
     out += "\tINT\tI: ";
-    out += event.kind;
+    out += interruptKindChar(event.kind);
     out += "\tC: ";
     char value[12];
     const auto written = std::to_chars(value, value + sizeof value, event.value);

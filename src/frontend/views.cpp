@@ -50,7 +50,7 @@ void drawSplitView(Emulator& emulator) {
 void drawView(Emulator& emulator) {
     Console& console = emulator.console;
     RunState& run = emulator.run;
-    refreshStatusValue(emulator.machine.cpu);  // the views read derived values after it
+    settleMachineState(emulator.machine);  // the views read derived values after it
     switch (run.currentView) {
         case ViewKind::TerminalView:
             drawTerminalView(emulator.terminal, console, run.forceTerminalRedraw);

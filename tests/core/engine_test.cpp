@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "core/interrupts.h"
 #include "core/io_channels.h"
 #include "core_test_support.h"
 
@@ -29,7 +30,7 @@ TEST(Engine, HaltAtZeroReportsTheAddressAfterIt) {
     const TraceText text = pass(*machine);
     EXPECT_STREQ(text.mnemonic, "HLT");
     EXPECT_TRUE(machine->cpu.halted);
-    EXPECT_EQ(machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(machine->cpu.stopReason, StopReason::SoftwareHalt);
     EXPECT_EQ(stopReportText(machine->cpu.stopReason, machine->cpu.PC, machine->cpu.I1),
               "Software halt at address $0001 [00001]");
 }
@@ -45,7 +46,7 @@ TEST(Engine, OpenBusStopsWithoutExecuting) {
         const TraceText text = pass(*machine, settings, jump);
         EXPECT_STREQ(text.mnemonic, "JMP");  // the previous pass's text comes back
         EXPECT_TRUE(machine->cpu.halted);
-        EXPECT_EQ(machine->cpu.stopReason, StopOpenBus);
+        EXPECT_EQ(machine->cpu.stopReason, StopReason::OpenBus);
         EXPECT_EQ(machine->cpu.instructionAddress, 0x0000);
         // The cycle accounting still runs with the last step's count.
         EXPECT_EQ(machine->cpu.totalCycles, cyclesBefore + 2);
@@ -78,7 +79,7 @@ TEST(Engine, BreakIsEnteredByTheNextPassWithOneMoreCycle) {
     load(*machine, 0x0000, {0x00FE});  // BRK; $0100 holds NOP
     pass(*machine);
     EXPECT_TRUE(machine->cpu.pendingInterrupt);
-    EXPECT_EQ(machine->cpu.pendingKind, 'S');
+    EXPECT_EQ(machine->cpu.pendingKind, InterruptKind::Software);
     EXPECT_EQ(machine->cpu.PC, 0x0001);
 
     pass(*machine);
@@ -94,7 +95,7 @@ TEST(Engine, BreakIsEnteredByTheNextPassWithOneMoreCycle) {
     ASSERT_EQ(machine->events.interruptCount, 1);
     const InterruptEvent& event = machine->events.interrupts[0];
     EXPECT_EQ(event.source, InterruptEvent::Source::PendingService);
-    EXPECT_EQ(event.kind, 'S');
+    EXPECT_EQ(event.kind, InterruptKind::Software);
     EXPECT_EQ(event.value, 0);
     EXPECT_EQ(event.target, 0x0100);
 }
@@ -120,7 +121,7 @@ TEST(Engine, KeyboardByteEntersInterrupt2AndChannel1ReadsOne) {
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
     load(*machine, 0x0200, {0x0098, 0x0001});  // RCVA channel 1
     pass(*machine);                            // NOP at $0000 completes an instruction
-    fifoPush(machine->input, 'A');
+    pushTypedByte(*machine, 'A');
     pass(*machine);
     const MachineState& cpu = machine->cpu;
     EXPECT_EQ(cpu.IRS, 0x0001);
@@ -133,7 +134,7 @@ TEST(Engine, KeyboardByteEntersInterrupt2AndChannel1ReadsOne) {
     ASSERT_EQ(machine->events.interruptCount, 1);
     const InterruptEvent& event = machine->events.interrupts[0];
     EXPECT_EQ(event.source, InterruptEvent::Source::TerminalInput);
-    EXPECT_EQ(event.kind, '2');
+    EXPECT_EQ(event.kind, InterruptKind::External2);
     EXPECT_EQ(event.value, 1);
     EXPECT_EQ(event.target, 0x0200);
     EXPECT_FALSE(event.raisedBeforeCompletion);
@@ -144,7 +145,7 @@ TEST(Engine, KeyboardInterruptIsALevelUntilTheQueueIsRead) {
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
     load(*machine, 0x0200, {0x005E});  // RTI without reading the queue
     pass(*machine);
-    fifoPush(machine->input, 'x');
+    pushTypedByte(*machine, 'x');
     pass(*machine);  // entered, RTI executed at once: back to $0001 with D clear
     EXPECT_EQ(machine->cpu.PC, 0x0001);
     EXPECT_EQ(machine->cpu.D, 0);
@@ -156,7 +157,7 @@ TEST(Engine, KeyboardInterruptIsALevelUntilTheQueueIsRead) {
 TEST(Engine, KeyboardByteRightAfterResetIsServedOnceAnInstructionCompleted) {
     auto machine = test::startedMachine();
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
-    fifoPush(machine->input, 'k');
+    pushTypedByte(*machine, 'k');
     pass(*machine);  // no instruction has completed since the reset: recorded as pending
     EXPECT_EQ(machine->cpu.instructionAddress, 0x0000);
     EXPECT_TRUE(machine->cpu.pendingInterrupt);
@@ -209,7 +210,7 @@ TEST(Engine, TimerControlBitsSteerTheCounters) {
         load(*machine, 0x0000, {0x0001, 0x0500});
         machine->cpu.TA = 100;
         machine->cpu.TB = 100;
-        machine->cpu.TCN = c.control;
+        setTimerControl(*machine, c.control);
         pass(*machine);
         EXPECT_EQ(machine->cpu.TA, c.ta) << c.control;
         EXPECT_EQ(machine->cpu.TB, c.tb) << c.control;
@@ -223,7 +224,7 @@ TEST(Engine, TimerBReachingZeroEntersInterrupt2) {
     load(*machine, 0x0000, {0x0000, 0x0001, 0x0500});  // NOP; LDA (3 cycles)
     pass(*machine);
     machine->cpu.TB = 3;
-    machine->cpu.TCN = kTimerBInterrupt;
+    setTimerControl(*machine, kTimerBInterrupt);
     machine->io.channelValue[1] = 0;
     pass(*machine);
     const MachineState& cpu = machine->cpu;
@@ -252,7 +253,7 @@ TEST(Engine, TimerBSteppingOverZeroRaisesNothing) {
     load(*machine, 0x0000, {0x0000, 0x0001, 0x0500});
     pass(*machine);
     machine->cpu.TB = 2;
-    machine->cpu.TCN = kTimerBInterrupt;
+    setTimerControl(*machine, kTimerBInterrupt);
     pass(*machine);
     EXPECT_EQ(machine->cpu.TB, 0xFFFF);
     EXPECT_EQ(machine->cpu.R, 0);
@@ -263,30 +264,34 @@ TEST(Engine, RequestInterruptEntersOrDefers) {
     auto machine = test::startedMachine();
     machine->bus.memory[kInterrupt1Vector] = 0x0400;
     // Right after reset no instruction has completed: the request waits.
-    requestInterrupt(*machine, '1', 0);
+    requestInterrupt(*machine, InterruptKind::External1, 0);
     EXPECT_TRUE(machine->cpu.pendingInterrupt);
-    requestInterrupt(*machine, '2', 7);  // a newer request replaces it
-    EXPECT_EQ(machine->cpu.pendingKind, '2');
+    requestInterrupt(*machine, InterruptKind::External2, 7);  // a newer request replaces it
+    EXPECT_EQ(machine->cpu.pendingKind, InterruptKind::External2);
     EXPECT_EQ(machine->cpu.pendingValue, 7);
 
     machine->cpu.pendingInterrupt = false;
     machine->cpu.instructionDone = true;
     machine->cpu.PC = 0x0042;
-    requestInterrupt(*machine, '1', 0);
+    requestInterrupt(*machine, InterruptKind::External1, 0);
     EXPECT_EQ(machine->cpu.PC, 0x0400);
     EXPECT_EQ(machine->cpu.IRS, 0x0042);
     EXPECT_TRUE(machine->cpu.interruptEntered);
     EXPECT_TRUE(machine->cpu.pcLoaded);
 
-    // An unknown kind is entered but leaves PC alone; value 0 clears the controller latch.
-    machine->cpu.D = 0;
-    requestInterrupt(*machine, 'Q', 0);
-    EXPECT_EQ(machine->cpu.PC, 0x0400);
+    // Value 0 clears the controller latch.
     machine->cpu.D = 0;
     machine->io.channelValue[1] = 1;
-    requestInterrupt(*machine, '2', 0);
+    requestInterrupt(*machine, InterruptKind::External2, 0);
     EXPECT_EQ(machine->io.channelValue[1], 0);
     EXPECT_EQ(machine->cpu.PC, 0x0000);  // the word at $FFFC
+}
+
+TEST(Engine, InterruptKindsPrintAsTheirLogCharacters) {
+    EXPECT_EQ(interruptKindChar(InterruptKind::External1), '1');
+    EXPECT_EQ(interruptKindChar(InterruptKind::External2), '2');
+    EXPECT_EQ(interruptKindChar(InterruptKind::Software), 'S');
+    EXPECT_EQ(interruptKindChar(MachineState{}.pendingKind), '0');  // nothing recorded yet
 }
 
 TEST(Engine, AbsentVectorSendsTheProgramToFFFF) {
@@ -305,7 +310,7 @@ TEST(Engine, WaitStopsOnlyWithTheLineHigh) {
     const TraceText text = pass(*machine, settings);
     EXPECT_TRUE(machine->cpu.waitSeen);
     EXPECT_TRUE(machine->cpu.halted);
-    EXPECT_EQ(machine->cpu.stopReason, StopWaitLineHigh);
+    EXPECT_EQ(machine->cpu.stopReason, StopReason::WaitLineHigh);
     EXPECT_EQ(renderTraceText(text),
               "WAIT\t\t\tWAIT LINE ALWAYS HIGH\n\tThe WAIT line and instruction are not fully "
               "emulated");
@@ -339,17 +344,29 @@ TEST(Engine, ReturnNotesRenderExactly) {
 }
 
 TEST(Engine, StopReportsForEveryCode) {
-    EXPECT_EQ(stopReportText(0, 0x1234, 0), "Unknown error.");
-    EXPECT_EQ(stopReportText(1, 0x1fff, 0), "Software halt at address $1fff [08191]");
-    EXPECT_EQ(stopReportText(2, 0x0010, 0x00c4),
-              "Invalid operation (LO) $00c4 [00196] at address $0010 [00016]");
-    EXPECT_EQ(stopReportText(3, 0x0001, 0),
-              "Encountered WAIT at address $0001 [00001]\nWAIT line default state HI, the CPU "
-              "is waiting for a signal that will never change!");
-    EXPECT_EQ(stopReportText(4, 0xffff, 0xa5a5),
-              "Invalid operation (HI) $a5a5 [42405] at address $ffff [65535]");
-    EXPECT_EQ(stopReportText(5, 0x2000, 0), "No data or open bus at address $2000 [08192]");
-    EXPECT_EQ(stopReportText(6, 0x0100, 0), "Terminal error at address $0100 [00256]");
+    struct Case {
+        StopReason reason;
+        int code;
+        Word pc, i1;
+        const char* report;
+    };
+    const Case cases[] = {
+        {StopReason::None, 0, 0x1234, 0, "Unknown error."},
+        {StopReason::SoftwareHalt, 1, 0x1fff, 0, "Software halt at address $1fff [08191]"},
+        {StopReason::InvalidLo, 2, 0x0010, 0x00c4,
+         "Invalid operation (LO) $00c4 [00196] at address $0010 [00016]"},
+        {StopReason::WaitLineHigh, 3, 0x0001, 0,
+         "Encountered WAIT at address $0001 [00001]\nWAIT line default state HI, the CPU is "
+         "waiting for a signal that will never change!"},
+        {StopReason::InvalidHi, 4, 0xffff, 0xa5a5,
+         "Invalid operation (HI) $a5a5 [42405] at address $ffff [65535]"},
+        {StopReason::OpenBus, 5, 0x2000, 0, "No data or open bus at address $2000 [08192]"},
+        {StopReason::TerminalError, 6, 0x0100, 0, "Terminal error at address $0100 [00256]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stopCode(c.reason), c.code);
+        EXPECT_EQ(stopReportText(c.reason, c.pc, c.i1), c.report);
+    }
 }
 
 TEST(Engine, ResetInstructionRestartsAtTheResetVector) {

@@ -26,7 +26,7 @@ TEST(IoChannels, UnconnectedChannelReadsFFFFAndIgnoresWrites) {
     run(*machine, 0x94, 0x0003);  // SNDA 3
     EXPECT_EQ(machine->io.channelValue, before.channelValue);
     EXPECT_FALSE(machine->io.channelWritten);
-    EXPECT_EQ(machine->io.lastChannel, 16);
+    EXPECT_EQ(machine->io.lastChannel, kNoChannel);
 }
 
 TEST(IoChannels, OnlyTheLowFourBitsSelectTheChannel) {
@@ -71,8 +71,8 @@ TEST(IoChannels, Channel0ReadsTheKeyboardQueueInOrder) {
     run(*machine, 0x9A, 0x0000);  // RCVX 0, empty queue
     EXPECT_EQ(machine->cpu.X, 0);
     EXPECT_EQ(machine->cpu.Z, 1);
-    fifoPush(machine->input, 0x41);
-    fifoPush(machine->input, 0xC8);
+    pushTypedByte(*machine, 0x41);
+    pushTypedByte(*machine, 0xC8);
     run(*machine, 0x9B, 0x0000);  // RCVY 0
     EXPECT_EQ(machine->cpu.Y, 0x0041);
     EXPECT_EQ(machine->cpu.Z, 0);
@@ -85,7 +85,7 @@ TEST(IoChannels, DisconnectedChannel0ReadsFFFFAndLeavesTheQueue) {
     auto machine = test::startedMachine();
     machine->cpu.D = 1;
     machine->io.channelConnected[0] = false;
-    fifoPush(machine->input, 0x41);
+    pushTypedByte(*machine, 0x41);
     run(*machine, 0x98, 0x0000);
     EXPECT_EQ(machine->cpu.A, 0xFFFF);
     EXPECT_FALSE(fifoEmpty(machine->input));

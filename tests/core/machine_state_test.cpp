@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "common/settings.h"
+#include "core/engine.h"
 #include "core/machine.h"
 
 namespace vireo {
@@ -39,13 +41,14 @@ TEST(MachineState, VectorBlockIsPresentAndWriteProtected) {
 }
 
 TEST(MachineState, StatusStringAndValue) {
-    MachineState cpu;
+    auto machine = std::make_unique<Machine>();
+    MachineState& cpu = machine->cpu;
     EXPECT_EQ(buildStatusString(cpu), "1111000000000000");
-    refreshStatusValue(cpu);
+    settleMachineState(*machine);
     EXPECT_EQ(cpu.statusValue, 0xF000);
     cpu.R = 1;
     EXPECT_EQ(buildStatusString(cpu), "1111000000000001");
-    refreshStatusValue(cpu);
+    settleMachineState(*machine);
     EXPECT_EQ(cpu.statusValue, 0xF001);
     cpu.R = 0;
     cpu.U2 = 1;
@@ -60,7 +63,7 @@ TEST(MachineState, ResetAfterStartUp) {
     cpu.A = cpu.X = cpu.RTS = cpu.TA = cpu.TCN = 9;
     cpu.Z = cpu.D = cpu.R = 1;
     cpu.halted = true;
-    cpu.stopReason = StopSoftwareHalt;
+    cpu.stopReason = StopReason::SoftwareHalt;
     cpu.totalCycles = 1234;
     machine->io.lastChannel = 0;
     machine->bus.memory[0x10] = 0x55;
@@ -74,9 +77,9 @@ TEST(MachineState, ResetAfterStartUp) {
     EXPECT_EQ(cpu.Z + cpu.D + cpu.R, 0);
     EXPECT_EQ(cpu.statusValue, 0xF000);
     EXPECT_FALSE(cpu.halted);
-    EXPECT_EQ(cpu.stopReason, StopNone);
+    EXPECT_EQ(cpu.stopReason, StopReason::None);
     EXPECT_FALSE(cpu.instructionDone);
-    EXPECT_EQ(machine->io.lastChannel, 16);
+    EXPECT_EQ(machine->io.lastChannel, kNoChannel);
     EXPECT_EQ(cpu.totalCycles, 1234u);           // untouched
     EXPECT_EQ(machine->bus.memory[0x10], 0x55);  // untouched
 }
@@ -89,10 +92,39 @@ TEST(MachineState, ResetReadsTheVectorsRawEvenWhereNothingIsPresent) {
     EXPECT_EQ(machine->cpu.PC, 0x0123);
 }
 
-TEST(MachineState, AddressArithmeticWraps) {
-    Word address = 0xFFFF;
-    ++address;
-    EXPECT_EQ(address, 0x0000);
+// Addresses the machine computes wrap at 16 bits: an indexed store and load across $FFFF
+// land at the bottom of memory, and a push at $FFFF leaves SP at $0000, where the next push
+// lands.
+TEST(MachineState, MachineAddressesWrapAcrossFFFF) {
+    auto machine = startedMachine();
+    MachineState& cpu = machine->cpu;
+    const Word program[] = {
+        0x68, 0xFFFE,  // STAAX $FFFE: $FFFE + 3 is $0001
+        0x7F, 0xFFFF,  // LDBAY $FFFF: $FFFF + 2 is $0001
+        0x9E,          // PSHB at $FFFF (protected: lost); SP wraps to $0000
+        0x9E,          // PSHB at $0000
+    };
+    Word address = 0x0100;
+    for (Word word : program) machine->bus.memory[address++] = word;
+    cpu.PC = 0x0100;
+    cpu.A = 0x1234;
+    cpu.X = 3;
+    cpu.Y = 2;
+    cpu.SP = 0xFFFF;
+    Settings settings;
+    TraceText text;
+    text = runMachinePass(*machine, settings, text);
+    EXPECT_EQ(machine->bus.memory[0x0001], 0x1234);
+    EXPECT_EQ(cpu.IV, 0x0001);
+    text = runMachinePass(*machine, settings, text);
+    EXPECT_EQ(cpu.B, 0x1234);
+    text = runMachinePass(*machine, settings, text);
+    EXPECT_EQ(cpu.SP, 0x0000);
+    EXPECT_EQ(machine->bus.memory[0xFFFF], 0x0000);  // the reset vector stays
+    runMachinePass(*machine, settings, text);
+    EXPECT_EQ(cpu.SP, 0x0001);
+    EXPECT_EQ(machine->bus.memory[0x0000], 0x1234);
+    EXPECT_FALSE(cpu.halted);
 }
 
 TEST(InputFifo, IsUnboundedAndFirstInFirstOut) {

@@ -81,15 +81,17 @@ inline void randomiseMachine(Machine& m, Settings& settings, Random& rng) {
     cpu.R = rng.bit();
     cpu.instructionDone = rng.bit();
     cpu.pendingInterrupt = rng.below(4) == 0;
-    const char kinds[] = {'0', '1', '2', 'S', 'Q'};
-    cpu.pendingKind = kinds[rng.below(5)];
+    const InterruptKind kinds[] = {InterruptKind::None, InterruptKind::External1,
+                                   InterruptKind::External2, InterruptKind::Software};
+    cpu.pendingKind = kinds[rng.below(4)];
     cpu.pendingValue = static_cast<std::int32_t>(rng.below(6));
     if (rng.below(4) == 0) {
         for (unsigned n = 1 + rng.below(3); n > 0; --n) {
-            fifoPush(m.input, static_cast<std::uint8_t>(rng.next()));
+            pushTypedByte(m, static_cast<std::uint8_t>(rng.next()));
         }
     }
     m.io.channelConnected[0] = rng.below(8) != 0;
+    refreshSlowPassNeeds(m);  // TCN and the pending request were set directly
     settings = Settings{};
     settings.emulationMode = rng.below(10) == 0 ? EmulationMode::Accurate : EmulationMode::Fast;
     settings.waitLine = rng.bit() ? WaitLine::High : WaitLine::Low;

@@ -1,7 +1,8 @@
-// Millions of passes over random machines (all opcodes, random registers, maps and
-// settings): nothing may crash (the sanitizer build runs this too), and every pass must
-// leave exactly the state that the pass algorithm, rendered independently in
-// reference_pass.h, leaves on an identical machine.
+// Millions of single passes over random machines (all opcodes, random registers, maps,
+// timer control and settings, keys arriving and the queue emptied): nothing may crash
+// (the sanitizer build runs this too), and every pass must leave exactly the state that
+// the pass, rendered independently from its rules in reference_pass.h, leaves on an
+// identical machine, read after the settle call.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,12 +35,13 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
             const unsigned event = rng.below(512);
             if (event < 2) {
                 const auto byte = static_cast<std::uint8_t>(rng.next());
-                fifoPush(real->input, byte);
-                fifoPush(model->input, byte);
+                pushTypedByte(*real, byte);
+                pushTypedByte(*model, byte);
             } else if (event < 4) {
                 fifoClear(real->input);
                 fifoClear(model->input);
             }
+            ASSERT_TRUE(reference::slowPassNeedsCoverTheMachine(*real)) << "trial " << trial;
             realText = runMachinePass(*real, settings, realText);
             modelText = reference::pass(*model, settings, modelText);
             const std::string diff = reference::difference(*real, *model, false);
@@ -52,12 +54,12 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
             if (real->cpu.halted) {
                 const Word next = rng.word();
                 for (Machine* m : {real.get(), model.get()}) {
-                    if (m->cpu.stopReason == StopOpenBus &&
+                    if (m->cpu.stopReason == StopReason::OpenBus &&
                         settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
                         m->cpu.PC = next;
                     }
                     m->cpu.halted = false;
-                    m->cpu.stopReason = StopNone;
+                    m->cpu.stopReason = StopReason::None;
                 }
             }
         }

@@ -1,21 +1,23 @@
-// An independent rendering of the pass algorithm, written from the pass's rules
-// with only the public core operations (step, requestInterrupt, fifo helpers), and a
-// comparison of two machines. The randomized test and the engine fuzzer run the real
-// runMachinePass and this reference side by side on identical machines. No GoogleTest
-// here, so that the fuzzer can include it too.
+// An independent rendering of the pass, written from its rules with plain stores and only
+// the public core operations (step, requestInterrupt, fifo helpers); the rule by which a
+// batch of passes ends; and a comparison of two machines. The randomized tests and the
+// engine fuzzer run the real runMachinePass and runMachinePasses and this reference side
+// by side on identical machines. No GoogleTest here, so that the fuzzer can include it too.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/settings.h"
 #include "core/engine.h"
+#include "core/interrupts.h"
 #include "core/machine.h"
 
 namespace vireo::reference {
 
-inline void record(Machine& m, InterruptEvent::Source source, char kind, std::int32_t value,
-                   Word target, bool beforeCompletion) {
+inline void record(Machine& m, InterruptEvent::Source source, InterruptKind kind,
+                   std::int32_t value, Word target, bool beforeCompletion) {
     PassEvents& events = m.events;
     if (events.interruptCount < static_cast<int>(events.interrupts.size())) {
         events.interrupts[static_cast<std::size_t>(events.interruptCount++)] =
@@ -30,19 +32,20 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     cpu.interruptEntered = false;
     // 2. Terminal input, a level.
     if (!fifoEmpty(m.input)) {
-        record(m, InterruptEvent::Source::TerminalInput, '2', 1, m.bus.memory[0xFFFC],
-               !cpu.instructionDone);
+        record(m, InterruptEvent::Source::TerminalInput, InterruptKind::External2, 1,
+               m.bus.memory[0xFFFC], !cpu.instructionDone);
         if (!cpu.instructionDone || cpu.D) {
             cpu.pendingInterrupt = true;
-            cpu.pendingKind = '2';
+            cpu.pendingKind = InterruptKind::External2;
             cpu.pendingValue = 1;
         } else {
-            requestInterrupt(m, '2', 1);  // enters: the last step completed, D clear
+            requestInterrupt(m, InterruptKind::External2,
+                             1);  // enters: the last step completed, D clear
         }
     }
     // 3. Pending service.
     if (cpu.pendingInterrupt && cpu.instructionDone) {
-        const char kind = cpu.pendingKind;
+        const InterruptKind kind = cpu.pendingKind;
         const std::int32_t value = cpu.pendingValue;
         requestInterrupt(m, kind, value);
         cpu.pendingInterrupt = false;
@@ -51,7 +54,7 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     // 4. Fetch.
     TraceText text = previous;
     if (!m.bus.present[cpu.PC]) {
-        cpu.stopReason = 5;
+        cpu.stopReason = StopReason::OpenBus;
         cpu.halted = true;
         if (settings.invalidOpBehavior == InvalidOpBehavior::Ignore) ++cpu.PC;
     } else if (settings.emulationMode == EmulationMode::Fast) {
@@ -72,19 +75,54 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     if (control & 0x10) ++m.events.buzzerPulses;
     if ((control & 0x01) && cpu.TB == 0) {
         const bool beforeCompletion = !cpu.instructionDone;
-        requestInterrupt(m, '2', 4);
-        record(m, InterruptEvent::Source::TimerB, '2', 4, cpu.PC, beforeCompletion);
+        requestInterrupt(m, InterruptKind::External2, 4);
+        record(m, InterruptEvent::Source::TimerB, InterruptKind::External2, 4, cpu.PC,
+               beforeCompletion);
     }
     // 7. Total.
     cpu.totalCycles += n;
     return text;
 }
 
+// The status register from the flags, digit by digit: 11110, then U2 U1 Z D S G L E C r R.
+inline Word statusValue(const MachineState& cpu) {
+    const std::uint8_t digits[] = {1,     1,     1,     1,     0,     cpu.U2, cpu.U1, cpu.Z,
+                                   cpu.D, cpu.S, cpu.G, cpu.L, cpu.E, cpu.C,  cpu.r,  cpu.R};
+    unsigned value = 0;
+    for (std::uint8_t digit : digits) value = value * 2 + digit;
+    return static_cast<Word>(value);
+}
+
+// Whether a batch ends after a pass, by the rule: the run loop would hand a value to the
+// terminal, the machine stopped, the buzzer sounded in the pass, or (when the caller asks
+// for them) the pass recorded an interrupt event. Checked in that order.
+inline std::optional<BatchStop> batchStopAfterPass(const Machine& m, int buzzerPulsesBefore,
+                                                   bool stopOnInterruptEvents) {
+    if (m.io.channelWritten && m.cpu.instructionDone && m.io.lastChannel == 0) {
+        return BatchStop::TerminalWrite;
+    }
+    if (m.cpu.halted) return BatchStop::Halted;
+    if (m.events.buzzerPulses != buzzerPulsesBefore) return BatchStop::BuzzerPulse;
+    if (stopOnInterruptEvents && m.events.interruptCount > 0) return BatchStop::InterruptEvent;
+    return std::nullopt;
+}
+
+// Every condition that makes a pass more than the fetch has its bit in slowPassNeeds.
+inline bool slowPassNeedsCoverTheMachine(const Machine& m) {
+    if (!fifoEmpty(m.input) && !(m.slowPassNeeds & kNeedKeyQueued)) return false;
+    if (m.cpu.pendingInterrupt && !(m.slowPassNeeds & kNeedPendingRequest)) return false;
+    if ((m.cpu.TCN & 0x77) && !(m.slowPassNeeds & kNeedTimerControl)) return false;
+    return true;
+}
+
 // The first difference between two machines' observable state, or "" when there is none.
+// `a` is the engine's machine, read after settleMachineState; `b` is the reference's.
 // Memory and the input queue's contents are compared only when asked (they are large).
-inline std::string difference(const Machine& a, const Machine& b, bool withMemory) {
+inline std::string difference(Machine& a, const Machine& b, bool withMemory) {
+    settleMachineState(a);
     const MachineState& x = a.cpu;
     const MachineState& y = b.cpu;
+    if (x.statusValue != statusValue(y)) return "statusValue";
 #define VIREO_DIFF(field) \
     if (x.field != y.field) return #field
     // clang-format off

@@ -218,7 +218,7 @@ TEST(CpuDump, WholeFile) {
     cpu.C = 1;  // the status value is not refreshed here: the dump must do it
     cpu.G = 1;
     cpu.halted = true;
-    cpu.stopReason = StopOpenBus;
+    cpu.stopReason = StopReason::OpenBus;
     cpu.MC = 0x1F;
     cpu.TA = 3;
     cpu.totalCycles = 26;

@@ -34,7 +34,7 @@ struct ExampleRun : LoaderBench {
 
     // Queues typed keys, as the run loop does for keys that are no hot keys.
     void queueKeys(std::string_view keys) {
-        for (char c : keys) fifoPush(machine->input, static_cast<std::uint8_t>(c));
+        for (char c : keys) pushTypedByte(*machine, static_cast<std::uint8_t>(c));
     }
 
     // Runs passes until the machine stops or `passes` have run; every byte the program
@@ -66,7 +66,7 @@ TEST(Examples, HelloPrintsAGreetingAndHalts) {
     run.run(1000);
     EXPECT_EQ(run.printed, "Hello from the Vireo!\r");
     EXPECT_TRUE(run.machine->cpu.halted);
-    EXPECT_EQ(run.machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
     EXPECT_EQ(run.terminalRow(1), "Hello from the Vireo!");
 }
 
@@ -103,7 +103,7 @@ TEST(Examples, PrimesPrintsThePrimesBelow1000) {
     ExampleRun run("primes");
     run.run(1000000);
     ASSERT_TRUE(run.machine->cpu.halted);
-    EXPECT_EQ(run.machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
     EXPECT_EQ(run.printed, "Primes below 1000:\r" + primesBelow(1000) + "\r");
     EXPECT_EQ(run.terminalRow(1), "Primes below 1000:");
     EXPECT_EQ(run.terminalRow(2).substr(0, 12), "2 3 5 7 11 1");
@@ -120,7 +120,7 @@ TEST(Examples, StackDemoNestsCallsAndReturnsWithTheStackAsItWas) {
     const Word stackBase = run.machine->cpu.SP;
     run.run(10000);
     ASSERT_TRUE(run.machine->cpu.halted);
-    EXPECT_EQ(run.machine->cpu.stopReason, StopSoftwareHalt);
+    EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
     EXPECT_EQ(run.printed,
               "Subroutines and the stack\r987654321123456789\r"
               "Back at the top, with the stack as it was.\r");

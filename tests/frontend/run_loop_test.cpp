@@ -49,7 +49,7 @@ TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
     EXPECT_EQ(trimmed(consoleRowText(f.lastWaitScreen(), 22)),
               "Software halt at address $0001 [00001]");
     EXPECT_FALSE(f.e().machine.cpu.halted);
-    EXPECT_EQ(f.e().machine.cpu.stopReason, StopNone);
+    EXPECT_EQ(f.e().machine.cpu.stopReason, StopReason::None);
     EXPECT_EQ(f.e().machine.cpu.A, 7);
 }
 

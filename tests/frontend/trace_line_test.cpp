@@ -113,15 +113,15 @@ TEST(TraceLine, InterruptLines) {
         const char* expected;
     };
     const Case cases[] = {
-        {{Source::TerminalInput, '2', 1, 0x0100, false},
+        {{Source::TerminalInput, InterruptKind::External2, 1, 0x0100, false},
          "\tINT\tI: 2\tC: 1\tJUMP TO: $0100 [00256]\tFIFO DATA PULSE\n"},
-        {{Source::TerminalInput, '2', 1, 0x0100, true},
+        {{Source::TerminalInput, InterruptKind::External2, 1, 0x0100, true},
          "NR\tINT\tI: 2\tC: 1\tJUMP TO: $0100 [00256]\tFIFO DATA PULSE\n"},
-        {{Source::PendingService, 'S', 0, 0xfffa, false},
+        {{Source::PendingService, InterruptKind::Software, 0, 0xfffa, false},
          "\tINT\tI: S\tC: 0\tJUMP TO: $fffa [65530]\tUNKNOWN OR DELATED\n"},
-        {{Source::TimerB, '2', 4, 0x0042, false},
+        {{Source::TimerB, InterruptKind::External2, 4, 0x0042, false},
          "\tINT\tI: 2\tC: 4\tJUMP TO: $0042 [00066]\tTIMER B PULSE\n"},
-        {{Source::TimerB, '2', 4, 0x0042, true},
+        {{Source::TimerB, InterruptKind::External2, 4, 0x0042, true},
          "NR\tINT\tI: 2\tC: 4\tJUMP TO: $0042 [00066]\tTIMER B PULSE\n"},
     };
     for (const Case& c : cases) {

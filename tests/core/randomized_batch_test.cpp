@@ -1,0 +1,182 @@
+// Batches of passes over random machines: every batch must leave exactly the machine that
+// the same passes, run one by one through the reference pass of reference_pass.h, leave,
+// and must end after exactly the pass at which the rule says the run loop needs it. Between
+// batches the world changes as it does in a run: keys arrive, the terminal reset empties
+// the queue, requests come in, the timer control changes (every pattern of its six bits),
+// the mode and the maps change, and stops are cleared.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/engine.h"
+#include "core/interrupts.h"
+#include "core/io_channels.h"
+#include "random_machine.h"
+#include "reference_pass.h"
+
+namespace vireo {
+namespace {
+
+constexpr int kTrials = 600;
+constexpr int kBatchesPerTrial = 400;
+
+// The six control bits of TCN from a number 0..63, with meaningless bits now and then.
+Word timerControlPattern(unsigned pattern, test::Random& rng) {
+    constexpr std::array<Word, 6> kBits = {0x01, 0x02, 0x04, 0x10, 0x20, 0x40};
+    Word control = rng.below(4) == 0 ? static_cast<Word>(rng.word() & 0xFF88) : Word{0};
+    for (std::size_t i = 0; i < kBits.size(); ++i) {
+        if (pattern >> i & 1) control = static_cast<Word>(control | kBits[i]);
+    }
+    return control;
+}
+
+int randomBudget(test::Random& rng) {
+    constexpr std::array<int, 8> kBudgets = {1, 2, 3, 7, 32, 256, 1000, 5000};
+    return kBudgets[rng.below(static_cast<unsigned>(kBudgets.size()))];
+}
+
+// What happens in the world between two batches; applied alike to both machines.
+void changeTheWorld(Machine& real, Machine& model, Settings& settings, test::Random& rng) {
+    const unsigned event = rng.below(64);
+    if (event < 2) {
+        fifoClear(real.input);
+        fifoClear(model.input);
+    } else if (event == 2) {
+        const auto byte = static_cast<std::uint8_t>(rng.next());
+        pushTypedByte(real, byte);
+        fifoPush(model.input, byte);
+    } else if (event == 3) {
+        const Word control = timerControlPattern(rng.below(64), rng);
+        setTimerControl(real, control);
+        model.cpu.TCN = control;
+    } else if (event == 4) {
+        const InterruptKind kind = rng.bit() ? InterruptKind::External1 : InterruptKind::Software;
+        requestInterrupt(real, kind, 0);
+        requestInterrupt(model, kind, 0);
+    } else if (event < 8) {
+        // The mode changes between runs; ACCURATE now and then.
+        settings.emulationMode = event == 5 ? EmulationMode::Accurate : EmulationMode::Fast;
+    } else if (event == 8) {
+        // A tool maps or unmaps a page, or protects it.
+        const auto page = static_cast<std::size_t>(rng.below(256)) * 256;
+        const bool present = rng.bit();
+        const bool protect = rng.bit();
+        for (Machine* m : {&real, &model}) {
+            for (std::size_t a = page; a < page + 256; ++a) {
+                m->bus.present[a] = present;
+                m->bus.writeProtect[a] = protect;
+            }
+        }
+    } else if (event == 9) {
+        // The run loop rang the bells.
+        real.events.buzzerPulses = model.events.buzzerPulses = 0;
+    }
+}
+
+// The run loop's answer to a batch that ended: it delivers a terminal write (mostly), and
+// it clears a stop as with IGNORE; an open bus under HALT moves PC elsewhere.
+void answerTheStop(Machine& real, Machine& model, const Settings& settings, test::Random& rng) {
+    const bool deliver = rng.below(8) != 0;
+    const Word next = rng.word();
+    for (Machine* m : {&real, &model}) {
+        if (deliver) m->io.channelWritten = false;
+        if (!m->cpu.halted) continue;
+        if (m->cpu.stopReason == StopReason::OpenBus &&
+            settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
+            m->cpu.PC = next;
+        }
+        m->cpu.halted = false;
+        m->cpu.stopReason = StopReason::None;
+    }
+}
+
+TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
+    test::Random rng{20250302};
+    auto real = std::make_unique<Machine>();
+    auto model = std::make_unique<Machine>();
+    Settings settings;
+    long long passes = 0;
+    long long batchesStartingFast = 0;
+    long long batches = 0;
+    std::array<long long, 5> stops{};
+    for (int trial = 0; trial < kTrials; ++trial) {
+        test::randomiseMachine(*real, settings, rng);
+        // Every pattern of the timer control bits, with timer B near zero half the time.
+        setTimerControl(*real, timerControlPattern(static_cast<unsigned>(trial) % 64, rng));
+        refreshSlowPassNeeds(*real);
+        *model = *real;
+        TraceText realText;
+        TraceText modelText;
+        for (int b = 0; b < kBatchesPerTrial; ++b, ++batches) {
+            changeTheWorld(*real, *model, settings, rng);
+            ASSERT_TRUE(reference::slowPassNeedsCoverTheMachine(*real)) << "trial " << trial;
+            if ((real->slowPassNeeds & ~kNeedTimerControl) == 0 &&
+                settings.emulationMode == EmulationMode::Fast && real->bus.present[real->cpu.PC]) {
+                ++batchesStartingFast;
+            }
+            const PassBatch batch{randomBudget(rng), rng.bit() != 0};
+            const BatchResult result = runMachinePasses(*real, settings, realText, batch);
+            realText = result.text;
+
+            int modelPasses = 0;
+            BatchStop expected = BatchStop::Budget;
+            for (;;) {
+                const int pulsesBefore = model->events.buzzerPulses;
+                modelText = reference::pass(*model, settings, modelText);
+                ++modelPasses;
+                const auto stop = reference::batchStopAfterPass(*model, pulsesBefore,
+                                                                batch.stopOnInterruptEvents);
+                if (stop) expected = *stop;
+                if (stop || modelPasses == batch.maxPasses) break;
+            }
+            passes += modelPasses;
+            const std::string diff = reference::difference(*real, *model, false);
+            if (!diff.empty() || !reference::sameText(realText, modelText) ||
+                result.passes != modelPasses || result.stop != expected) {
+                FAIL() << "trial " << trial << " batch " << b << " of " << batch.maxPasses << ": "
+                       << (diff.empty() ? "trace text, passes or stop" : diff)
+                       << " differs; passes " << result.passes << " against " << modelPasses
+                       << ", stop " << static_cast<int>(result.stop) << " against "
+                       << static_cast<int>(expected);
+            }
+            ++stops[static_cast<std::size_t>(result.stop)];
+            answerTheStop(*real, *model, settings, rng);
+        }
+        ASSERT_EQ(reference::difference(*real, *model, true), "") << "trial " << trial;
+    }
+    // The runs cover the fast loop and every way a batch ends.
+    EXPECT_GT(passes, 3'000'000);
+    EXPECT_GT(batchesStartingFast * 4, batches) << batchesStartingFast << " of " << batches;
+    for (std::size_t i = 0; i < stops.size(); ++i) EXPECT_GT(stops[i], 100) << "stop " << i;
+}
+
+// A batch of fast passes that ends because nothing is present at the next PC keeps the
+// last step's values for the open-bus pass that follows (its cycles count again).
+TEST(RandomizedBatches, FastPassesUpToAnAbsentWordLeaveTheLastStepBehind) {
+    auto machine = std::make_unique<Machine>();
+    initialiseMachine(*machine);
+    resetCpu(*machine);
+    // LDAN 5; INX; JMP $2000 (absent).
+    const Word program[] = {0x0005, 0x0005, 0x0031, 0x003B, 0x2000};
+    for (Word a = 0; a < 5; ++a) machine->bus.memory[a] = program[a];
+    Settings settings;
+    const BatchResult result = runMachinePasses(*machine, settings, TraceText{}, {100, false});
+    EXPECT_EQ(result.passes, 4);
+    EXPECT_EQ(result.stop, BatchStop::Halted);
+    EXPECT_STREQ(result.text.mnemonic, "JMP");  // the open-bus pass keeps the previous text
+    const MachineState& cpu = machine->cpu;
+    EXPECT_EQ(cpu.stopReason, StopReason::OpenBus);
+    EXPECT_EQ(cpu.instructionAddress, 0x0003);
+    EXPECT_EQ(cpu.I1, 0x003B);
+    EXPECT_EQ(cpu.I2, 0x2000);
+    EXPECT_TRUE(cpu.pcLoaded);
+    EXPECT_TRUE(cpu.hasOperand);
+    EXPECT_EQ(cpu.instructionCycles, 2u);
+    EXPECT_EQ(cpu.totalCycles, 2u + 1u + 2u + 2u);
+    EXPECT_EQ(cpu.TA, static_cast<Word>(0 - 7));
+}
+
+}  // namespace
+}  // namespace vireo
