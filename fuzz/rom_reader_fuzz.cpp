@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::istringstream in(text);
     const vireo::RomLoadResult result = vireo::loadRomStream(*bus, in);
-    check(result.opened);
+    check(result.loaded());
 
     // Replay the lines: each agrees with strtol (lines holding a NUL byte, which would end
     // a C string early, are only parsed), the load stopped at the first corrupt line, and

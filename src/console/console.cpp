@@ -117,6 +117,22 @@ void printHotLetter(Console& console, char letter, bool withDot) {
     restoreColor(console);
 }
 
+void drawBox(Console& console, int x, int y, int width, int height) {
+    const std::string blank(static_cast<std::size_t>(width), ' ');
+    const std::string rule(static_cast<std::size_t>(width), '=');
+    for (int row = y; row < y + height; ++row)
+        writeAt(console, x, row, row == y || row == y + height - 1 ? rule : blank);
+    for (int row = y; row < y + height; ++row) {
+        writeAt(console, x, row, "|");
+        writeAt(console, x + width, row, "|");
+    }
+}
+
+void writeAt(Console& console, int x, int y, std::string_view text) {
+    moveCursor(console, x, y);
+    writeText(console, text);
+}
+
 // --- Numbers ---
 
 ParsedNumber parseNumber(std::string_view text) {

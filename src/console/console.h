@@ -21,11 +21,14 @@ struct PosixTerminal;
 // Keys for tests, benchmarks and batch runs. When the script runs out, the next read is
 // the "input closed" event, unless `closeWhenEmpty` is off (then a poll finds nothing).
 // With `recordScreens` on, every waiting key read keeps a copy of the screen it waited on.
+// A headless console does not sleep: it counts the sleeps asked of it and their length.
 struct HeadlessInput {
     std::deque<KeyEvent> script;
     bool closeWhenEmpty = true;
     bool recordScreens = false;
     std::vector<ConsoleScreen> screensAtKeyWaits;
+    int sleeps = 0;
+    std::int64_t sleptMilliseconds = 0;
 };
 
 struct Console {
@@ -52,6 +55,11 @@ inline bool consoleServiceDue(Console& console) {
     console.serviceCountdown = 31;
     return true;
 }
+// The next consoleServiceDue says yes, whatever the count: for the pass after a pause.
+inline void serviceConsoleOnNextPass(Console& console) { console.serviceCountdown = 0; }
+// Gives up the processor and then sleeps `milliseconds` (when above 0); the next pass
+// looks at the keyboard and the screen at once.
+void sleepMilliseconds(Console& console, int milliseconds);
 
 // --- Key sources ---
 // The next key event, waiting for it; shows the model first. After end of input it returns
@@ -101,6 +109,12 @@ void printPageCounter(Console& console, int page, int pages);
 void printStateLabel(Console& console, bool on, bool inverted);
 void printNumberLabel(Console& console, int n);
 void printHotLetter(Console& console, char letter, bool withDot);
+// A box in the current attribute: the `width` x `height` cells at (x, y) blanked, a rule of
+// "=" along its top and bottom rows, and "|" on each of its rows at column x and at
+// column x + width, just right of the rules.
+void drawBox(Console& console, int x, int y, int width, int height);
+// Moves the cursor to (x, y) and writes `text` there.
+void writeAt(Console& console, int x, int y, std::string_view text);
 void ringBell(Console& console);
 
 // --- Key readers ---

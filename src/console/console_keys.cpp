@@ -1,6 +1,9 @@
-// Where keys come from (a real terminal or a script) and the readers built on them: the
-// single-key wait and the two line editors.
+// Where keys come from (a real terminal or a script), the readers built on them (the
+// single-key wait and the two line editors), and the run loop's sleep.
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/posix_terminal.h"
@@ -43,6 +46,17 @@ std::optional<KeyEvent> pollKeyEvent(Console& console) {
     }
     if (event && event->inputClosed) console.inputClosed = true;
     return event;
+}
+
+void sleepMilliseconds(Console& console, int milliseconds) {
+    if (console.headless) {
+        ++console.headless->sleeps;
+        console.headless->sleptMilliseconds += std::max(milliseconds, 0);
+    } else {
+        std::this_thread::yield();
+        if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    serviceConsoleOnNextPass(console);
 }
 
 void presentNow(Console& console) {

@@ -68,6 +68,9 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title);
 // Puts the terminal back exactly as it was. Safe to call twice.
 void closeTerminal(PosixTerminal& terminal);
 
+// Reads the terminal's size (kept when it cannot be read) and whether it is too small.
+void readTerminalSize(PosixTerminal& terminal);
+
 // The bytes that bring the terminal from what it shows (`shown`, cursor, colours, bells) to
 // `screen`, and records `screen` as shown. No I/O: the renderer writes `out` in one go.
 void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out);

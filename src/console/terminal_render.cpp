@@ -1,13 +1,11 @@
 // The diff renderer: brings the real terminal from what it shows to the console model with
 // one write per frame.
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "console/cp437.h"
+#include "console/posix_io.h"
 #include "console/posix_terminal.h"
 #include "console/terminal_restore.h"
 
@@ -73,52 +71,23 @@ void appendNotice(PosixTerminal& terminal, std::string& out) {
     terminal.noticeShown = true;
 }
 
-// Writes all of `bytes`, across partial writes and interruptions. False when the terminal
-// is gone.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd waitFor{fd, POLLOUT, 0};
-            ::poll(&waitFor, 1, -1);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Takes a pending resize: reads the new size and forces a full repaint.
 void takeResize(PosixTerminal& terminal) {
     if (!takeResizeRequest()) return;
-    winsize size{};
-    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        terminal.width = size.ws_col;
-        terminal.height = size.ws_row;
-    }
-    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
+    readTerminalSize(terminal);
     terminal.noticeShown = false;
     forgetShown(terminal);
 }
 
 }  // namespace
 
-bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
-    if (throttle.countdown > 1) {
-        --throttle.countdown;
-        return false;
+void readTerminalSize(PosixTerminal& terminal) {
+    winsize size{};
+    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        terminal.width = size.ws_col;
+        terminal.height = size.ws_row;
     }
-    now = std::chrono::steady_clock::now();
-    if (now - throttle.lastLook < std::chrono::microseconds(250))
-        throttle.stride = std::min(throttle.stride * 2, 64u);
-    else if (now - throttle.lastLook > std::chrono::milliseconds(1)) throttle.stride = 1;
-    throttle.countdown = throttle.stride;
-    throttle.lastLook = now;
-    return true;
+    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
 }
 
 void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out) {
@@ -172,7 +141,7 @@ void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
     if (!terminal.open) return;
     takeResize(terminal);
     buildFrame(terminal, screen, terminal.frame);
-    if (!terminal.frame.empty() && !writeAll(terminal.outputFd, terminal.frame))
+    if (!terminal.frame.empty() && !writeAllBytes(terminal.outputFd, terminal.frame))
         forgetShown(terminal);  // unknown what arrived: paint everything next time
     terminal.lastFrame = std::chrono::steady_clock::now();
 }

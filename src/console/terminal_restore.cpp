@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/posix_io.h"
+
 namespace vireo {
 
 namespace {
@@ -43,15 +45,10 @@ struct RestoreState {
 
 RestoreState restoreState;
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: write(), poll() and tcsetattr() only. When the terminal is gone there
+// is nothing more to put on its screen.
 void writeAllNow(const char* bytes, std::size_t length) {
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = ::write(restoreState.outputFd, bytes + done, length - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
-        else break;  // the terminal is gone: nothing more to put on the screen
-    }
+    writeAllBytes(restoreState.outputFd, std::string_view(bytes, length));
 }
 
 void setTerminalModeNow(const termios& mode) {

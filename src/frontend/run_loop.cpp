@@ -1,8 +1,6 @@
 #include "frontend/run_loop.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "core/engine.h"
 #include "core/io_channels.h"
@@ -97,29 +95,11 @@ bool showStopMessage(Emulator& emulator) {
 
 void showPauseBox(Emulator& emulator) {
     Console& console = emulator.console;
-    for (int y = 9; y <= 13; ++y)
-        for (int x = 18; x <= 57; ++x) {
-            moveCursor(console, x, y);
-            writeText(console, " ");
-        }
-    const std::string rule(40, '=');
-    moveCursor(console, 18, 9);
-    writeText(console, rule);
-    moveCursor(console, 18, 13);
-    writeText(console, rule);
-    for (int y = 9; y <= 13; ++y) {
-        moveCursor(console, 18, y);
-        writeText(console, "|");
-        moveCursor(console, 58, y);
-        writeText(console, "|");
-    }
-    moveCursor(console, 35, 10);
-    writeText(console, "PAUSED");
-    moveCursor(console, 26, 11);
-    writeText(console, "Press any key to continue.");
+    drawBox(console, 18, 9, 40, 5);
+    writeAt(console, 35, 10, "PAUSED");
+    writeAt(console, 26, 11, "Press any key to continue.");
     waitForKey(console);
     clearScreen(console);
-    emulator.terminal.needsRedraw = true;
     requestFullRedraw(emulator.terminal);
     emulator.front.pauseRequested = false;
 }
@@ -144,8 +124,9 @@ void prepareRun(Emulator& emulator) {
 
 namespace {
 
-// Steps 7 to 10 of an iteration when any of them has work: the stop message, the pause
-// box, the step-mode wait and the slow-mode sleep. Returns whether the run goes on.
+// The end of an iteration when any of its parts has work, in this order: the stop
+// message, the pause box, the step-mode wait and the slow-mode sleep. Returns whether the
+// run goes on.
 [[gnu::noinline]] bool finishIteration(Emulator& emulator) {
     FrontState& front = emulator.front;
     if (emulator.machine.cpu.halted && !showStopMessage(emulator)) return false;
@@ -154,13 +135,8 @@ namespace {
         waitForKey(emulator.console);
         if (emulator.console.inputClosed) front.running = false;
     }
-    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView) {
-        std::this_thread::yield();
-        if (emulator.settings.slowModeWaitMs > 0)
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(emulator.settings.slowModeWaitMs));
-        emulator.console.serviceCountdown = 0;  // after a sleep, look at the keyboard at once
-    }
+    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView)
+        sleepMilliseconds(emulator.console, emulator.settings.slowModeWaitMs);
     return front.running;
 }
 
@@ -168,7 +144,7 @@ namespace {
     Machine& machine = emulator.machine;
     putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
             machine.io.channelValue[kTerminalChannel]);
-    emulator.terminal.needsRedraw = true;
+    requestRedraw(emulator.terminal);
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
 }
@@ -178,12 +154,11 @@ inline bool iterate(Emulator& emulator) {
     FrontState& front = emulator.front;
     Machine& machine = emulator.machine;
 
-    run.terminalRows = terminalRowsFor(run.currentView);
-    if (run.currentView != ViewKind::TerminalView || emulator.terminal.needsRedraw ||
+    if (run.currentView != ViewKind::TerminalView || redrawRequested(emulator.terminal) ||
         run.forceTerminalRedraw) [[unlikely]]
         drawView(emulator);
 
-    emulator.terminal.needsRedraw = false;
+    clearRedrawRequest(emulator.terminal);
     if (machine.io.channelWritten && machine.cpu.instructionDone &&
         machine.io.lastChannel == kTerminalChannel) [[unlikely]]
         deliverTerminalWrite(emulator);

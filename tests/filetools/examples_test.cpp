@@ -14,7 +14,7 @@ std::filesystem::path examplesDirectory() {
     if (const char* source = std::getenv("VIREO_SOURCE_DIR")) {
         return std::filesystem::path(source) / "examples";
     }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    return std::filesystem::path(VIREO_SOURCE_PATH) / "examples";
 }
 
 // The zero-ended text stored from `address` on.
@@ -42,7 +42,7 @@ TEST(Examples, HelloPrintsAGreetingAndHalts) {
     LoaderBench bench;
     const RomLoadResult result =
         loadRomFile(bench.bus(), (examplesDirectory() / "hello.ROM").string());
-    ASSERT_TRUE(result.opened);
+    ASSERT_TRUE(result.loaded());
     EXPECT_FALSE(result.corrupt.has_value());
     const MemoryBus& bus = bench.bus();
     // clang-format off
@@ -66,7 +66,7 @@ TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
     LoaderBench bench;
     const RomLoadResult result =
         loadRomFile(bench.bus(), (examplesDirectory() / "echo.ROM").string());
-    ASSERT_TRUE(result.opened);
+    ASSERT_TRUE(result.loaded());
     EXPECT_FALSE(result.corrupt.has_value());
     const MemoryBus& bus = bench.bus();
     // clang-format off

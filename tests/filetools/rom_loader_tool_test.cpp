@@ -117,6 +117,20 @@ TEST(CommandLineLoad, MissingFileIsReportedAndNothingRuns) {
     EXPECT_TRUE(bench.input.script.empty());
 }
 
+// /proc/self/mem opens, but reading it from its start fails: the process has nothing
+// mapped at address 0. A read error is a load error, not an empty program.
+TEST(CommandLineLoad, ReadErrorIsReportedAndNothingRuns) {
+    LoaderBench bench;
+    bench.pressKey();
+    const auto before = bench.bus().memory;
+    EXPECT_FALSE(runCommandLineLoad(bench.console, bench.bus(), "/proc/self/mem"));
+    EXPECT_EQ(bench.bus().memory, before);
+    EXPECT_EQ(bench.trimmedRow(0),
+              "Load error: /proc/self/mem could not be read: Input/output error");
+    EXPECT_EQ(bench.trimmedRow(1), "The lines read before the error are in memory.");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+}
+
 TEST(CommandLineLoad, CorruptLineReportWaitsForAKeySoItCanBeRead) {
     TempDir dir;
     const std::string path = dir.write("bad.ROM", "Z\n");

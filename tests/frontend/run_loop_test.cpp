@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "core/io_channels.h"
 #include "support/headless_emulator.h"
 #include "terminal/terminal.h"
 
@@ -97,27 +98,20 @@ TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
     EXPECT_EQ(trimmed(f.row(22)), "");  // the halt report is gone
 }
 
-TEST(RunLoop, OpenBusAndWaitLineStops) {
+TEST(RunLoop, OpenBusStopReportsTheAddressUnderEitherBehaviour) {
     struct Case {
         InvalidOpBehavior behaviour;
-        std::initializer_list<Word> program;
         const char* row22;
         const char* row23;
     };
     const Case cases[] = {
-        {InvalidOpBehavior::Halt,
-         {JMP, 0x2000},
-         "No data or open bus at address $2000 [08192]",
-         "System halted."},
-        {InvalidOpBehavior::Ignore,
-         {JMP, 0x2000},
-         "No data or open bus at address $2001 [08193]",
-         ""},
+        {InvalidOpBehavior::Halt, "No data or open bus at address $2000 [08192]", "System halted."},
+        {InvalidOpBehavior::Ignore, "No data or open bus at address $2001 [08193]", ""},
     };
     for (const Case& c : cases) {
         RunFixture f;
         f.e().settings.invalidOpBehavior = c.behaviour;
-        loadProgram(f.e(), 0, c.program);
+        loadProgram(f.e(), 0, {JMP, 0x2000});
         f.idle(2);
         f.type("k");
         f.start();
@@ -288,6 +282,82 @@ TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
     EXPECT_EQ(terminalCell(f.e().terminal, 1, 1), 0);
 }
 
+TEST(RunLoop, BuzzerRingsTheConsoleBellOncePerPass) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    f.start();
+    const std::uint32_t before = f.console().screen.bellCount;
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.console().screen.bellCount, before);
+    f.e().machine.cpu.TCN = kBuzzer;
+    ASSERT_TRUE(f.iterate(3));
+    EXPECT_EQ(f.console().screen.bellCount, before + 3);
+    EXPECT_EQ(f.e().machine.events.buzzerPulses, 0) << "every pulse was rung";
+}
+
+TEST(RunLoop, F3ResetsTheCpuAndTheRunGoesOnFromTheResetVector) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP, NOP});
+    f.idle(3);
+    f.press(functionKey(3));
+    f.start();
+    ASSERT_TRUE(f.iterate(3));
+    EXPECT_EQ(f.e().machine.cpu.PC, 3);
+    f.e().machine.cpu.A = 0x1234;
+    f.e().machine.cpu.D = 1;
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.e().machine.cpu.instructionAddress, 0);  // the reset vector's instruction ran
+    EXPECT_EQ(f.e().machine.cpu.PC, 1);
+    EXPECT_EQ(f.e().machine.cpu.A, 0);
+    EXPECT_EQ(f.e().machine.cpu.D, 0);
+    EXPECT_EQ(f.e().machine.cpu.totalCycles, 4u) << "the reset leaves the cycle count";
+}
+
+TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SNDN, 'A', JMP, 2});
+    f.press(functionKey(7));
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    EXPECT_EQ(f.e().run.currentView, ViewKind::MemoryView);
+    EXPECT_EQ(trimmed(f.row(0)), "") << "the memory view cleared the console";
+    f.press(functionKey(4));
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.e().run.currentView, ViewKind::TerminalView);
+    EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(1)), "A|");
+    EXPECT_EQ(f.e().terminal.redrawCounter, 0) << "a full redraw";
+}
+
+TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
+    struct Case {
+        bool slowMode;
+        int waitMs;
+        bool logView;
+        int sleeps;
+        std::int64_t slept;
+    };
+    const Case cases[] = {
+        {false, 50, false, 0, 0},   // full speed: no sleep
+        {true, 50, false, 4, 200},  // slow mode: the wait after every iteration
+        {true, 0, false, 4, 0},     // a wait of 0 only gives up the processor
+        {false, 20, true, 4, 80},   // the log view sleeps without slow mode
+    };
+    for (const Case& c : cases) {
+        RunFixture f;
+        f.e().settings.slowMode = c.slowMode;
+        f.e().settings.slowModeWaitMs = c.waitMs;
+        loadProgram(f.e(), 0, {JMP, 0});
+        f.start();
+        if (c.logView) f.e().run.currentView = ViewKind::DisassemblyLogView;
+        ASSERT_TRUE(f.iterate(4));
+        EXPECT_EQ(f.input.sleeps, c.sleeps) << c.slowMode << c.waitMs << c.logView;
+        EXPECT_EQ(f.input.sleptMilliseconds, c.slept) << c.slowMode << c.waitMs << c.logView;
+    }
+}
+
 TEST(RunLoop, EndOfInputEndsTheRun) {
     HeadlessEmulator h;
     loadProgram(h.e(), 0, {JMP, 0});
@@ -298,9 +368,7 @@ TEST(RunLoop, EndOfInputEndsTheRun) {
 
 TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
     const std::string hello =
-        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" /
-         "hello.ROM")
-            .string();
+        (std::filesystem::path(VIREO_SOURCE_PATH) / "examples" / "hello.ROM").string();
     HeadlessEmulator h({hello});
     h.input.recordScreens = true;
     // Key releases for the run's polls (the halt report's wait skips the ones left over),
