@@ -64,17 +64,17 @@ void printBanner(Console& console, int variant) {
     writeText(console, "t");
     restoreColor(console);
     switch (variant) {
-        case 1:
+        case kBannerTitle:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n\n");
             break;
-        case 2:
+        case kBannerQuillmark:
             setColor(console, Colour::LightYellow);
             writeText(console, " Quillmark");
             restoreColor(console);
             break;
-        case 3:
+        case kBannerTitleAndRule:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n");

@@ -104,6 +104,11 @@ inline void writeGlyphs(Console& console, std::string_view glyphs) {
 }
 void writeLine(Console& console);
 void clearScreen(Console& console);
+// The banner's variants: the coloured "Kyt" mark, then the title and a blank line, the
+// "Quillmark" name, or the title and a full-width rule.
+inline constexpr int kBannerTitle = 1;
+inline constexpr int kBannerQuillmark = 2;
+inline constexpr int kBannerTitleAndRule = 3;
 void printBanner(Console& console, int variant);
 void printPageCounter(Console& console, int page, int pages);
 void printStateLabel(Console& console, bool on, bool inverted);

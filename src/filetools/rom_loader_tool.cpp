@@ -29,7 +29,7 @@ void printCorruptLineReport(Console& console, const CorruptLine& corrupt) {
 
 void printRomLoaderPrompt(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, kBannerTitleAndRule);
     writeText(console, "Load ROM Tool\n");
     writeText(console, "File name to load? Press return to exit.\n");
     setColor(console, Colour::LightRed);
@@ -42,7 +42,7 @@ bool runRomLoaderTool(Console& console, MemoryBus& bus) {
     const std::string name = readLineOnBar(console);
     restoreColor(console);
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, kBannerTitleAndRule);
     if (name.empty()) return false;
 
     const std::string path = name + std::string(kRomExtension);
