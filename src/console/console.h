@@ -55,8 +55,10 @@ inline bool consoleServiceDue(Console& console) {
     console.serviceCountdown = 31;
     return true;
 }
-// The next consoleServiceDue says yes, whatever the count: for the pass after a pause.
-inline void serviceConsoleOnNextPass(Console& console) { console.serviceCountdown = 0; }
+// For the pass after a pause (a sleep or a key wait): the next consoleServiceDue says yes
+// whatever the count, and the terminal then looks at its input and the clock at once, as
+// it does for every call while calls come slowly.
+void serviceConsoleOnNextPass(Console& console);
 // Gives up the processor and then sleeps `milliseconds` (when above 0); the next pass
 // looks at the keyboard and the screen at once.
 void sleepMilliseconds(Console& console, int milliseconds);

@@ -25,6 +25,7 @@ KeyEvent nextKeyEvent(Console& console) {
         }
     }
     if (event.inputClosed) console.inputClosed = true;
+    serviceConsoleOnNextPass(console);  // a key wait in a run (step mode) is a pause too
     return event;
 }
 
@@ -46,6 +47,11 @@ std::optional<KeyEvent> pollKeyEvent(Console& console) {
     }
     if (event && event->inputClosed) console.inputClosed = true;
     return event;
+}
+
+void serviceConsoleOnNextPass(Console& console) {
+    console.serviceCountdown = 0;
+    if (console.terminal) lookAtOnce(*console.terminal);
 }
 
 void sleepMilliseconds(Console& console, int milliseconds) {

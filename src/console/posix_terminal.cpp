@@ -177,7 +177,7 @@ std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScree
 }
 
 KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    terminal.inputLook = LookThrottle{};  // after a wait, polls look at once again
+    lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
     for (;;) {
         if (!terminal.pending.empty()) return takePending(terminal);
         if (terminal.endOfInput) return closedEvent();

@@ -30,6 +30,9 @@ struct LookThrottle {
 
 // True when this call should look; `now` is then the current time.
 bool timeToLook(LookThrottle& throttle, SteadyTime& now);
+// After the caller paused (a sleep, a key wait): the next call looks, whatever the stride
+// the fast calls before the pause had built up.
+inline void lookAtNextCall(LookThrottle& throttle) { throttle = LookThrottle{}; }
 
 struct PosixTerminal {
     int inputFd = 0;
@@ -85,5 +88,10 @@ void renderIfDue(PosixTerminal& terminal, const ConsoleScreen& screen);
 std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen);
 // Waits for the next key event; repaints `screen` when the terminal is resized meanwhile.
 KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen);
+// The next poll looks at the input, and the next renderIfDue at the clock, at once.
+inline void lookAtOnce(PosixTerminal& terminal) {
+    lookAtNextCall(terminal.inputLook);
+    lookAtNextCall(terminal.renderLook);
+}
 
 }  // namespace vireo

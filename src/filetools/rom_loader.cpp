@@ -93,8 +93,17 @@ RomLine parseRomLine(std::string_view line) {
 
 namespace {
 
+void endOverlongLine(RomTextLoad& load) {
+    load.line.resize(kLongestRomLine);
+    load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
+}
+
 void endLine(RomTextLoad& load) {
     if (!load.line.empty() && load.line.back() == '\r') load.line.pop_back();
+    if (load.line.size() > kLongestRomLine) {
+        endOverlongLine(load);
+        return;
+    }
     const RomLine parsed = parseRomLine(load.line);
     if (parsed.kind == RomLineKind::Corrupt) {
         load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
@@ -105,16 +114,25 @@ void endLine(RomTextLoad& load) {
     ++load.lineNumber;
 }
 
+// Adds to the line read so far, keeping at most one byte (a CR before the LF) beyond the
+// longest line; a line that grows past that is corrupt at once.
+void extendLine(RomTextLoad& load, std::string_view bytes) {
+    const std::size_t room = kLongestRomLine + 1 - load.line.size();
+    load.line.append(bytes.substr(0, room));
+    if (bytes.size() > room) endOverlongLine(load);
+}
+
 }  // namespace
 
 bool feedRomText(RomTextLoad& load, std::string_view bytes) {
     while (!load.corrupt && !bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {
-            load.line.append(bytes);
+            extendLine(load, bytes);
             break;
         }
-        load.line.append(bytes.substr(0, end));
+        extendLine(load, bytes.substr(0, end));
+        if (load.corrupt) break;
         bytes.remove_prefix(end + 1);
         endLine(load);
     }

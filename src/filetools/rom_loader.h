@@ -16,6 +16,10 @@ namespace vireo {
 inline constexpr std::string_view kRomExtension = ".ROM";
 // ROM text is read in pieces of this many bytes.
 inline constexpr std::size_t kRomReadChunk = 64 * 1024;
+// A line longer than this (its line end not counted) is corrupt: a line that stores a word
+// is under 20 characters, and reading stops there, so memory stays small whatever a file
+// holds. The corrupt-line report keeps this much of its text.
+inline constexpr std::size_t kLongestRomLine = 4096;
 
 // What one line of a ROM file is. An empty line is skipped; a data line stores `value` at
 // `address`; anything else (no leading M or m, shorter than six characters, an address or
@@ -38,20 +42,23 @@ struct CorruptLine {
 // Why a ROM file was not loaded.
 enum class RomFileError {
     None,
-    NotFound,    // no such file
-    CannotOpen,  // it exists but cannot be opened (permission denied, ...)
-    ReadFailed,  // reading failed partway: the lines before stay in memory
+    NotFound,        // no such file
+    CannotOpen,      // it exists but cannot be opened (permission denied, ...)
+    NotRegularFile,  // a directory, a FIFO, a device or a socket: never read
+    ReadFailed,      // reading failed partway: the lines before stay in memory
 };
 struct RomLoadResult {
     RomFileError error = RomFileError::None;
-    int systemError = 0;  // the system's error number for CannotOpen and ReadFailed
+    int systemError = 0;        // the system's error number for CannotOpen and ReadFailed
+    const char* fileKind = "";  // what the file is instead, for NotRegularFile ("a FIFO")
     std::optional<CorruptLine> corrupt;
     bool loaded() const { return error == RomFileError::None; }
 };
 
 // Lines of ROM text fed in pieces of any size (LF or CR LF line ends): every data line is
 // stored straight into the memory arrays, the word write-protected and present; later lines
-// win. The first corrupt line ends the load; what was stored before it stays.
+// win. The first corrupt line (an overlong one included) ends the load; what was stored
+// before it stays.
 struct RomTextLoad {
     MemoryBus* bus = nullptr;
     std::string line;  // the line read so far
@@ -65,7 +72,8 @@ void finishRomText(RomTextLoad& load);
 
 // The whole stream, as above.
 RomLoadResult loadRomStream(MemoryBus& bus, std::istream& in);
-// The same for a file; memory is untouched when it cannot be opened.
+// The same for a file. Only a regular file is read: anything else, and a file that cannot
+// be opened, leaves memory untouched. Opening never waits (a FIFO without a writer).
 RomLoadResult loadRomFile(MemoryBus& bus, const std::string& path);
 // The same for a file already open, from its current position.
 RomLoadResult loadRomDescriptor(MemoryBus& bus, int fd);

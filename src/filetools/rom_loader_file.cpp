@@ -1,5 +1,6 @@
 // Reading a ROM file from the file system, and what the user is told when that fails.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,16 +16,43 @@ namespace {
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
-// Opens `path` for reading; -1 with the error in `result` when it cannot be.
+// What a file that is not a regular file is, for the error text.
+const char* fileKindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+// Opens `path` for reading if it is a regular file; -1 with the error in `result`
+// otherwise. The open does not wait (a FIFO without a writer would block it), and the
+// file is looked at through the open descriptor, so it is the file that gets read.
 int openRomFile(const std::string& path, RomLoadResult& result) {
     int fd;
-    while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    while ((fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
     }
-    if (fd >= 0) return fd;
-    result.systemError = errno;
-    result.error =
-        errno == ENOENT || errno == ENOTDIR ? RomFileError::NotFound : RomFileError::CannotOpen;
-    return -1;
+    if (fd < 0) {
+        result.systemError = errno;
+        result.error =
+            errno == ENOENT || errno == ENOTDIR ? RomFileError::NotFound : RomFileError::CannotOpen;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        result.systemError = errno;
+        result.error = RomFileError::CannotOpen;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.error = RomFileError::NotRegularFile;
+        result.fileKind = fileKindOf(status.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Feeds the whole file to `load`; false (and the error in `result`) when a read fails.
@@ -74,6 +102,8 @@ std::string romLoadErrorText(const std::string& path, const RomLoadResult& resul
         case RomFileError::CannotOpen:
             return "Load error: " + path +
                    " could not be opened: " + systemReason(result.systemError) + "\n";
+        case RomFileError::NotRegularFile:
+            return "Load error: " + path + " is " + result.fileKind + ", not a regular file.\n";
         case RomFileError::ReadFailed:
             return "Load error: " + path +
                    " could not be read: " + systemReason(result.systemError) +

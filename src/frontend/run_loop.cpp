@@ -63,6 +63,21 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
     }
 }
 
+// Step mode's wait at the end of an iteration. Its key advances the run by one
+// instruction; Esc, F12 and Pause/Break also act as their hot keys (leave the run, leave
+// step mode, pause), so that step mode can be left with single key presses.
+void waitForStep(Emulator& emulator) {
+    Console& console = emulator.console;
+    waitForKey(console);
+    if (console.inputClosed) {
+        emulator.front.running = false;
+        return;
+    }
+    const int key = console.lastVirtualKey;
+    if (key == VkEscape || key == VkPause || key == functionKey(12))
+        handleHotKeyOrCharacter(emulator, specialKey(key));
+}
+
 void pollKeyboard(Emulator& emulator) {
     std::optional<KeyEvent> key = pollKeyEvent(emulator.console);
     if (!key) return;
@@ -131,10 +146,7 @@ namespace {
     FrontState& front = emulator.front;
     if (emulator.machine.cpu.halted && !showStopMessage(emulator)) return false;
     if (front.pauseRequested) showPauseBox(emulator);
-    if (front.stepMode) {
-        waitForKey(emulator.console);
-        if (emulator.console.inputClosed) front.running = false;
-    }
+    if (front.stepMode) waitForStep(emulator);
     if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView)
         sleepMilliseconds(emulator.console, emulator.settings.slowModeWaitMs);
     return front.running;

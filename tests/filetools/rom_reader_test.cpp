@@ -194,7 +194,10 @@ TEST(RomFile, FolderIsNotLoaded) {
     TempDir dir;
     LoaderBench bench;
     std::filesystem::create_directory(dir.file("FOLDER.ROM"));
-    EXPECT_FALSE(loadRomFile(bench.bus(), dir.file("FOLDER.ROM")).loaded());
+    const RomLoadResult result = loadRomFile(bench.bus(), dir.file("FOLDER.ROM"));
+    EXPECT_EQ(result.error, RomFileError::NotRegularFile);
+    EXPECT_EQ(romLoadErrorText("FOLDER.ROM", result),
+              "Load error: FOLDER.ROM is a directory, not a regular file.\n");
 }
 
 TEST(RomFile, ErrorTextsNameTheFileAndTheSystemsReason) {

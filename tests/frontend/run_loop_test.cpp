@@ -203,6 +203,50 @@ TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     EXPECT_TRUE(f.input.script.empty());
 }
 
+// The key that ends a step also acts when it is Esc, F12 or Pause/Break, so that step mode
+// can be left with single key presses.
+TEST(RunLoop, StepKeyEscLeavesTheRun) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    f.press(functionKey(12));
+    f.press(VkEscape);  // ends the first step's wait
+    f.start();
+    EXPECT_FALSE(f.iterate(3));
+    EXPECT_EQ(f.e().machine.cpu.PC, 1) << "the step's instruction ran, no other";
+    EXPECT_EQ(f.e().front.menuSelection, MenuSelection::Menu);
+}
+
+TEST(RunLoop, StepKeyF12LeavesStepMode) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    f.press(functionKey(12));
+    f.press(functionKey(12));  // ends the first step's wait
+    f.start();
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_FALSE(f.e().front.stepMode);
+    ASSERT_TRUE(f.iterate(2)) << "no more waits: the script is empty";
+    EXPECT_EQ(f.e().machine.cpu.PC, 3);
+    EXPECT_EQ(f.input.screensAtKeyWaits.size(), 1u);
+}
+
+TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    f.press(functionKey(12));
+    f.press(VkPause);  // ends the first step's wait
+    f.idle(1);
+    f.type("k");  // dismisses the pause box
+    f.type("j");  // ends the second step's wait
+    f.start();
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_TRUE(f.e().front.pauseRequested);
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(consoleRowText(f.input.screensAtKeyWaits[1], 10).substr(35, 6), "PAUSED");
+    EXPECT_FALSE(f.e().front.pauseRequested);
+    EXPECT_TRUE(f.e().front.stepMode);
+    EXPECT_EQ(f.e().machine.cpu.PC, 2);
+}
+
 TEST(RunLoop, PauseBoxThenFullRedraw) {
     RunFixture f;
     loadProgram(f.e(), 0, {NOP, NOP, NOP});
