@@ -61,6 +61,9 @@ struct PosixTerminal {
 
 // The notice shown instead of the screen while the terminal is smaller than 80x25.
 inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to at least 80x25.";
+// The notice as it fits a terminal of `width` x `height`: wrapped at blanks, shortened when
+// even wrapped it is too tall, cut to the width as a last resort. One entry per row.
+std::vector<std::string> enlargeNoticeLines(int width, int height);
 
 // Why the program cannot use a terminal here (empty when stdin and stdout are terminals).
 std::string terminalUnavailableReason();

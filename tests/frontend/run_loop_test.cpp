@@ -170,6 +170,19 @@ TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
     EXPECT_EQ(f.e().machine.cpu.R, 0);  // RTI returned
 }
 
+// Alt+x is no hot key: the program gets "x", and the run goes on.
+TEST(RunLoop, AltLetterReachesTheProgramAsItsCharacter) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SID, JMP, 1});
+    KeyEvent altX = characterKey('x');
+    altX.altDown = true;
+    f.input.script.push_back(altX);
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    ASSERT_EQ(f.e().machine.input.bytes.size(), 1u);
+    EXPECT_EQ(f.e().machine.input.bytes.front(), 'x');
+}
+
 TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
     RunFixture f;
     loadProgram(f.e(), 0, {SID, SNDN, 'X', JMP, 3});
