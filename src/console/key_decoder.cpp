@@ -264,8 +264,12 @@ void decodeBytes(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t cou
     decoder.buffered.append(reinterpret_cast<const char*>(bytes), count);
     std::string_view rest = decoder.buffered;
     while (!rest.empty()) {
-        const Step step = decoder.inControlString ? skipControlString(decoder, rest)
-                                                  : decodeOne(decoder, rest, out, true);
+        if (decoder.inControlString) {
+            rest.remove_prefix(skipControlString(decoder, rest).consumed);
+            if (decoder.inControlString) break;  // it goes on in the next read
+            continue;
+        }
+        const Step step = decodeOne(decoder, rest, out, true);
         if (step.consumed == 0) break;
         rest.remove_prefix(step.consumed);
     }

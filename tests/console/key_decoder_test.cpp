@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {typed('x')}},
         DecodeCase{
             "ControlStringEndedByAnotherSequence", {"\x1b]unfinished\x1b[A"}, false, {key(VkUp)}},
+        DecodeCase{"ControlStringEndedByASequenceInTheNextRead",
+                   {"\x1b]unfinished", "\x1b[A"},
+                   false,
+                   {key(VkUp)}},
         DecodeCase{"ControlStringCancelledByCan", {"\x1bPq\x18z"}, false, {typed('z')}},
         DecodeCase{"UnendedControlStringEndsAtSilence", {"\x1b]garbage"}, true, {}},
         DecodeCase{"ControlStringHeldUntilSilence", {"\x1b]garbage"}, false, {}, true},
@@ -164,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OverlongUtf8", {"\xe0\x83\xa9"}, false, {typed('?')}},
         DecodeCase{"UnfinishedUtf8AfterSilence", {"\xe2\x95"}, true, {typed('?')}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Random bytes, biased towards Esc and the bytes that follow it, in reads of random length:
+// the decoder holds only the start of one key at a time, and after a silence nothing.
+TEST(KeyDecoder, RandomBytesAreNeverHeldForLong) {
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const std::string favourites = "\x1b\x1b[O]P\\\x07~$;0123456789\xc3\xa9";
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    for (int read = 0; read < 20000; ++read) {
+        std::string bytes(1 + next() % 12, '\0');
+        for (char& b : bytes)
+            b = next() % 3 ? favourites[next() % favourites.size()] : static_cast<char>(next());
+        decodeBytes(decoder, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                    events);
+        ASSERT_LE(decoder.buffered.size(), 40u) << read;
+        if (next() % 8 == 0) {
+            decodeTimeout(decoder, events);
+            ASSERT_FALSE(decoderHasPartial(decoder));
+        }
+    }
+    for (const KeyEvent& event : events) EXPECT_TRUE(event.keyDown);
+}
 
 TEST(KeyDecoder, SpecialKeysCarryNoCharacter) {
     KeyDecoder decoder;
