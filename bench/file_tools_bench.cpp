@@ -67,7 +67,7 @@ void BM_RomExportAndReloadAllWords(benchmark::State& state) {
         const std::string path = scene.typeWholeRange("image") + ".ROM";
         runRomExport(scene.console, scene.machine->bus);
         const RomLoadResult result = loadRomFile(loaded->bus, path);
-        if (!result.opened || result.corrupt || loaded->bus.memory != scene.machine->bus.memory)
+        if (!result.loaded() || result.corrupt || loaded->bus.memory != scene.machine->bus.memory)
             state.SkipWithError("the ROM file did not load back");
     }
     state.counters["words/s"] = benchmark::Counter(

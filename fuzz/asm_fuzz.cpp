@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rom = vireo::formatRomText(program);
     std::istringstream in(rom);
     const vireo::RomLoadResult result = vireo::loadRomStream(*bus, in);
-    check(result.opened && !result.corrupt.has_value());
+    check(result.loaded() && !result.corrupt.has_value());
     std::size_t defined = 0;
     for (const vireo::ParsedLine* line : vireo::linesByAddress(program)) {
         check(line->words.size() == static_cast<std::size_t>(line->size));

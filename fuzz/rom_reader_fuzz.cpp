@@ -65,17 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::istringstream in(text);
     const vireo::RomLoadResult result = vireo::loadRomStream(*bus, in);
-    check(result.opened);
+    check(result.loaded());
 
     // Replay the lines: each agrees with strtol (lines holding a NUL byte, which would end
-    // a C string early, are only parsed), the load stopped at the first corrupt line, and
-    // memory holds the last value named for each address.
+    // a C string early, are only parsed), the load stopped at the first corrupt or overlong
+    // line, and memory holds the last value named for each address.
     std::unordered_map<vireo::Word, vireo::Word> expected;
     std::int64_t lineNumber = 0;
     bool stopped = false;
     std::istringstream split(text);
     for (std::string line; std::getline(split, line); ++lineNumber) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > vireo::kLongestRomLine) {  // overlong: corrupt, its text cut
+            check(result.corrupt.has_value() && result.corrupt->lineNumber == lineNumber &&
+                  result.corrupt->text == line.substr(0, vireo::kLongestRomLine));
+            stopped = true;
+            break;
+        }
         if (line.find('\0') == std::string::npos) checkLine(line);
         const vireo::RomLine parsed = vireo::parseRomLine(line);
         if (parsed.kind == vireo::RomLineKind::Corrupt) {

@@ -64,17 +64,17 @@ void printBanner(Console& console, int variant) {
     writeText(console, "t");
     restoreColor(console);
     switch (variant) {
-        case 1:
+        case kBannerTitle:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n\n");
             break;
-        case 2:
+        case kBannerQuillmark:
             setColor(console, Colour::LightYellow);
             writeText(console, " Quillmark");
             restoreColor(console);
             break;
-        case 3:
+        case kBannerTitleAndRule:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n");
@@ -115,6 +115,22 @@ void printHotLetter(Console& console, char letter, bool withDot) {
     writeText(console, std::string{' ', letter});
     if (withDot) writeText(console, ". ");
     restoreColor(console);
+}
+
+void drawBox(Console& console, int x, int y, int width, int height) {
+    const std::string blank(static_cast<std::size_t>(width), ' ');
+    const std::string rule(static_cast<std::size_t>(width), '=');
+    for (int row = y; row < y + height; ++row)
+        writeAt(console, x, row, row == y || row == y + height - 1 ? rule : blank);
+    for (int row = y; row < y + height; ++row) {
+        writeAt(console, x, row, "|");
+        writeAt(console, x + width, row, "|");
+    }
+}
+
+void writeAt(Console& console, int x, int y, std::string_view text) {
+    moveCursor(console, x, y);
+    writeText(console, text);
 }
 
 // --- Numbers ---

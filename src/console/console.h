@@ -21,11 +21,14 @@ struct PosixTerminal;
 // Keys for tests, benchmarks and batch runs. When the script runs out, the next read is
 // the "input closed" event, unless `closeWhenEmpty` is off (then a poll finds nothing).
 // With `recordScreens` on, every waiting key read keeps a copy of the screen it waited on.
+// A headless console does not sleep: it counts the sleeps asked of it and their length.
 struct HeadlessInput {
     std::deque<KeyEvent> script;
     bool closeWhenEmpty = true;
     bool recordScreens = false;
     std::vector<ConsoleScreen> screensAtKeyWaits;
+    int sleeps = 0;
+    std::int64_t sleptMilliseconds = 0;
 };
 
 struct Console {
@@ -52,6 +55,13 @@ inline bool consoleServiceDue(Console& console) {
     console.serviceCountdown = 31;
     return true;
 }
+// For the pass after a pause (a sleep or a key wait): the next consoleServiceDue says yes
+// whatever the count, and the terminal then looks at its input and the clock at once, as
+// it does for every call while calls come slowly.
+void serviceConsoleOnNextPass(Console& console);
+// Gives up the processor and then sleeps `milliseconds` (when above 0); the next pass
+// looks at the keyboard and the screen at once.
+void sleepMilliseconds(Console& console, int milliseconds);
 
 // --- Key sources ---
 // The next key event, waiting for it; shows the model first. After end of input it returns
@@ -99,11 +109,22 @@ inline void writeGlyphs(Console& console, std::string_view glyphs) {
 }
 void writeLine(Console& console);
 void clearScreen(Console& console);
+// The banner's variants: the coloured "Kyt" mark, then the title and a blank line, the
+// "Quillmark" name, or the title and a full-width rule.
+inline constexpr int kBannerTitle = 1;
+inline constexpr int kBannerQuillmark = 2;
+inline constexpr int kBannerTitleAndRule = 3;
 void printBanner(Console& console, int variant);
 void printPageCounter(Console& console, int page, int pages);
 void printStateLabel(Console& console, bool on, bool inverted);
 void printNumberLabel(Console& console, int n);
 void printHotLetter(Console& console, char letter, bool withDot);
+// A box in the current attribute: the `width` x `height` cells at (x, y) blanked, a rule of
+// "=" along its top and bottom rows, and "|" on each of its rows at column x and at
+// column x + width, just right of the rules.
+void drawBox(Console& console, int x, int y, int width, int height);
+// Moves the cursor to (x, y) and writes `text` there.
+void writeAt(Console& console, int x, int y, std::string_view text);
 void ringBell(Console& console);
 
 // --- Key readers ---

@@ -1,6 +1,9 @@
-// Where keys come from (a real terminal or a script) and the readers built on them: the
-// single-key wait and the two line editors.
+// Where keys come from (a real terminal or a script), the readers built on them (the
+// single-key wait and the two line editors), and the run loop's sleep.
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/posix_terminal.h"
@@ -22,6 +25,7 @@ KeyEvent nextKeyEvent(Console& console) {
         }
     }
     if (event.inputClosed) console.inputClosed = true;
+    serviceConsoleOnNextPass(console);  // a key wait in a run (step mode) is a pause too
     return event;
 }
 
@@ -43,6 +47,22 @@ std::optional<KeyEvent> pollKeyEvent(Console& console) {
     }
     if (event && event->inputClosed) console.inputClosed = true;
     return event;
+}
+
+void serviceConsoleOnNextPass(Console& console) {
+    console.serviceCountdown = 0;
+    if (console.terminal) lookAtOnce(*console.terminal);
+}
+
+void sleepMilliseconds(Console& console, int milliseconds) {
+    if (console.headless) {
+        ++console.headless->sleeps;
+        console.headless->sleptMilliseconds += std::max(milliseconds, 0);
+    } else {
+        std::this_thread::yield();
+        if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    serviceConsoleOnNextPass(console);
 }
 
 void presentNow(Console& console) {

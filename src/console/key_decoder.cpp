@@ -47,7 +47,9 @@ int csiKey(std::string_view params, char final) {
         if (first > 1000) return VkNone;
     }
     if (!params.empty() && (params[0] < '0' || params[0] > '9')) return VkNone;  // "<", "?" ...
-    if (final != '~') return finalLetterKey(final);
+    // "~" ends the numbered keys; rxvt ends them with "$", "^" and "@" when Shift, Ctrl or
+    // both are held, and the key stays the key, as in the modifier forms.
+    if (final != '~' && final != '$' && final != '^' && final != '@') return finalLetterKey(final);
     if (!hasFirst) return VkNone;
     switch (first) {
         case 1:
@@ -83,6 +85,11 @@ int altFunctionKey(std::uint8_t c) {
     return VkNone;
 }
 
+KeyEvent withAlt(KeyEvent key) {
+    key.altDown = true;
+    return key;
+}
+
 void emitSpecial(std::vector<KeyEvent>& out, int virtualKey) {
     if (virtualKey != VkNone) out.push_back(specialKey(virtualKey));
 }
@@ -99,7 +106,7 @@ Step decodeCsi(std::string_view bytes, std::vector<KeyEvent>& out) {
     std::size_t i = 2;
     while (i < bytes.size()) {
         auto c = static_cast<std::uint8_t>(bytes[i]);
-        if (c >= 0x40 && c <= 0x7E) {  // final byte
+        if ((c >= 0x40 && c <= 0x7E) || c == '$') {  // a final byte ("$": rxvt's Shift keys)
             emitSpecial(out, csiKey(bytes.substr(2, i - 2), static_cast<char>(c)));
             return {i + 1};
         }
@@ -116,9 +123,9 @@ Step decodeSs3(std::string_view bytes, std::vector<KeyEvent>& out) {
     while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
     if (i >= bytes.size()) return {};
     auto final = static_cast<std::uint8_t>(bytes[i]);
-    if (final < 0x40 || final > 0x7E) {  // no SS3 key after all: Esc, then 'O' as typed
-        out.push_back(characterKey(kEsc));
-        return {1};
+    if (final < 0x40 || final > 0x7E) {  // no SS3 key after all: Alt+O, then the rest
+        out.push_back(withAlt(characterKey('O')));
+        return {2};
     }
     emitSpecial(out, finalLetterKey(static_cast<char>(final)));
     return {i + 1};
@@ -156,63 +163,142 @@ Step decodeUtf8(std::string_view bytes, std::vector<KeyEvent>& out) {
     return {length};
 }
 
-// One key (or one dropped sequence) from the start of `bytes`.
-Step decodeOne(std::string_view bytes, std::vector<KeyEvent>& out) {
-    auto b = static_cast<std::uint8_t>(bytes[0]);
-    if (b == kEsc) {
-        if (bytes.size() < 2) return {};
-        auto next = static_cast<std::uint8_t>(bytes[1]);
-        if (next == '[') return decodeCsi(bytes, out);
-        if (next == 'O') return decodeSs3(bytes, out);
-        if (int key = altFunctionKey(next); key != VkNone) {
-            out.push_back(specialKey(key));
-            return {2};
-        }
-        out.push_back(characterKey(kEsc));  // Esc, then the next byte is a key of its own
+// The key a single byte other than Esc makes.
+KeyEvent keyOfByte(std::uint8_t b) {
+    switch (b) {
+        case 0x13: return specialKey(VkPause);  // Ctrl+S
+        case 8:
+        case 127: return KeyEvent{true, VkBackspace, 8, false};
+        case 13:
+        case 10: return KeyEvent{true, VkEnter, 13, false};
+        default: return characterKey(b >= 0x80 ? '?' : b);
+    }
+}
+
+// The second byte of the strings a terminal may send that are no key (OSC, DCS, SOS, PM,
+// APC); each runs to BEL or ST (Esc \).
+bool startsControlString(std::uint8_t b) {
+    return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+
+Step decodeOne(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyEvent>& out,
+               bool altAllowed);
+
+// Esc and the bytes of one more key in the same read: that key with Alt. Within it, an Esc
+// that starts no sequence is the Esc key itself (Alt+Esc).
+Step decodeAlt(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyEvent>& out) {
+    const std::size_t first = out.size();
+    const Step inner = decodeOne(decoder, bytes.substr(1), out, false);
+    if (inner.consumed == 0) return {};
+    for (std::size_t i = first; i < out.size(); ++i) out[i].altDown = true;
+    return {inner.consumed + 1};
+}
+
+// "Esc ..." at the start of `bytes`.
+Step decodeEscape(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyEvent>& out,
+                  bool altAllowed) {
+    if (bytes.size() < 2) {
+        if (altAllowed) return {};  // the rest of a sequence may follow in the next read
+        out.push_back(characterKey(kEsc));
         return {1};
     }
-    switch (b) {
-        case 0x13: out.push_back(specialKey(VkPause)); return {1};  // Ctrl+S
-        case 8:
-        case 127: out.push_back(KeyEvent{true, VkBackspace, 8, false}); return {1};
-        case 13:
-        case 10: out.push_back(KeyEvent{true, VkEnter, 13, false}); return {1};
-        default: break;
+    auto next = static_cast<std::uint8_t>(bytes[1]);
+    if (next == '[') return decodeCsi(bytes, out);
+    if (next == 'O') return decodeSs3(bytes, out);
+    if (!altAllowed) {
+        out.push_back(characterKey(kEsc));
+        return {1};
     }
+    // A control string has more bytes after its start in the same read; Esc and the
+    // letter alone are that letter with Alt.
+    if (startsControlString(next) && bytes.size() > 2) {
+        decoder.inControlString = true;
+        return {2};
+    }
+    if (int key = altFunctionKey(next); key != VkNone) {
+        out.push_back(specialKey(key));
+        return {2};
+    }
+    return decodeAlt(decoder, bytes, out);
+}
+
+// One key (or one dropped sequence) from the start of `bytes`.
+Step decodeOne(KeyDecoder& decoder, std::string_view bytes, std::vector<KeyEvent>& out,
+               bool altAllowed) {
+    auto b = static_cast<std::uint8_t>(bytes[0]);
+    if (b == kEsc) return decodeEscape(decoder, bytes, out, altAllowed);
     if (b >= 0x80) return decodeUtf8(bytes, out);
-    out.push_back(characterKey(b));
+    out.push_back(keyOfByte(b));
     return {1};
+}
+
+// Inside a control string: everything up to its end is dropped. BEL and ST end it, CAN
+// and SUB cancel it, and any other Esc ends it and starts what follows.
+Step skipControlString(KeyDecoder& decoder, std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(bytes[i]);
+        if (c == 0x07 || c == 0x18 || c == 0x1A) {
+            decoder.inControlString = false;
+            return {i + 1};
+        }
+        if (c != kEsc) continue;
+        if (i + 1 == bytes.size()) return {i};  // held: ST may be split across reads
+        decoder.inControlString = false;
+        return {bytes[i + 1] == '\\' ? i + 2 : i};
+    }
+    return {bytes.size()};
 }
 
 }  // namespace
 
 void decodeBytes(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t count,
                  std::vector<KeyEvent>& out) {
+    if (count == 0) return;
+    // An Esc held alone from an earlier read: a byte in a read of its own is no Alt
+    // modifier but a key of its own; only the rest of a sequence continues the Esc.
+    if (decoder.buffered == "\x1b" && !decoder.inControlString && bytes[0] != '[' &&
+        bytes[0] != 'O') {
+        out.push_back(characterKey(kEsc));
+        decoder.buffered.clear();
+    }
     decoder.buffered.append(reinterpret_cast<const char*>(bytes), count);
     std::string_view rest = decoder.buffered;
     while (!rest.empty()) {
-        Step step = decodeOne(rest, out);
+        if (decoder.inControlString) {
+            rest.remove_prefix(skipControlString(decoder, rest).consumed);
+            if (decoder.inControlString) break;  // it goes on in the next read
+            continue;
+        }
+        const Step step = decodeOne(decoder, rest, out, true);
         if (step.consumed == 0) break;
         rest.remove_prefix(step.consumed);
     }
     decoder.buffered.erase(0, decoder.buffered.size() - rest.size());
 }
 
-bool decoderHasPartial(const KeyDecoder& decoder) { return !decoder.buffered.empty(); }
+bool decoderHasPartial(const KeyDecoder& decoder) {
+    return !decoder.buffered.empty() || decoder.inControlString;
+}
 
 void decodeTimeout(KeyDecoder& decoder, std::vector<KeyEvent>& out) {
-    // Only the start of one key can be held: a lone Esc, an unfinished escape sequence, or an
-    // unfinished UTF-8 character.
+    // Only the start of one key can be held: a lone Esc, Esc and one byte, an unfinished
+    // sequence or control string, or an unfinished UTF-8 character.
     std::string held = std::move(decoder.buffered);
     decoder.buffered.clear();
-    if (held.empty()) return;
+    const bool inString = decoder.inControlString;
+    decoder.inControlString = false;
+    if (held.empty() || inString) return;
     if (static_cast<std::uint8_t>(held[0]) != kEsc) {
         out.push_back(characterKey('?'));
         return;
     }
-    out.push_back(characterKey(kEsc));
-    for (std::size_t i = 1; i < held.size(); ++i)  // '[', 'O', digits ...: keys as typed
-        out.push_back(characterKey(static_cast<std::uint8_t>(held[i])));
+    if (held.size() == 1) {
+        out.push_back(characterKey(kEsc));
+    } else if (held.size() == 2) {  // "Esc [" or "Esc O" that went no further: Alt+[, Alt+O
+        const auto second = static_cast<std::uint8_t>(held[1]);
+        out.push_back(withAlt(second == kEsc ? characterKey(kEsc) : keyOfByte(second)));
+    }
+    // Anything longer is a sequence broken off: dropped.
 }
 
 }  // namespace vireo

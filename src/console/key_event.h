@@ -36,6 +36,7 @@ struct KeyEvent {
     int virtualKey = VkNone;
     std::uint8_t asciiChar = 0;
     bool inputClosed = false;  // end of input: the terminal is gone or the script ran out
+    bool altDown = false;      // pressed with Alt; the key and its character are as without
     bool operator==(const KeyEvent&) const = default;
 };
 

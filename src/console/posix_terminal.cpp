@@ -3,13 +3,14 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
+#include "console/posix_io.h"
 #include "console/terminal_restore.h"
 
 namespace vireo {
@@ -34,24 +35,6 @@ termios rawModeOf(const termios& saved) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
-}
-
-void writeAllBytes(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else return;
-    }
-}
-
-void readTerminalSize(PosixTerminal& terminal) {
-    winsize size{};
-    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        terminal.width = size.ws_col;
-        terminal.height = size.ws_row;
-    }
-    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
 }
 
 void moveDecodedToPending(PosixTerminal& terminal) {
@@ -119,6 +102,20 @@ int waitForInput(int fd, int timeoutMs) {
 
 }  // namespace
 
+bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
+    if (throttle.countdown > 1) {
+        --throttle.countdown;
+        return false;
+    }
+    now = std::chrono::steady_clock::now();
+    if (now - throttle.lastLook < std::chrono::microseconds(250))
+        throttle.stride = std::min(throttle.stride * 2, 64u);
+    else if (now - throttle.lastLook > std::chrono::milliseconds(1)) throttle.stride = 1;
+    throttle.countdown = throttle.stride;
+    throttle.lastLook = now;
+    return true;
+}
+
 std::string terminalUnavailableReason() {
     bool input = ::isatty(STDIN_FILENO) == 1;
     bool output = ::isatty(STDOUT_FILENO) == 1;
@@ -180,7 +177,7 @@ std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScree
 }
 
 KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    terminal.inputLook = LookThrottle{};  // after a wait, polls look at once again
+    lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
     for (;;) {
         if (!terminal.pending.empty()) return takePending(terminal);
         if (terminal.endOfInput) return closedEvent();

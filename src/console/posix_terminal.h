@@ -30,6 +30,9 @@ struct LookThrottle {
 
 // True when this call should look; `now` is then the current time.
 bool timeToLook(LookThrottle& throttle, SteadyTime& now);
+// After the caller paused (a sleep, a key wait): the next call looks, whatever the stride
+// the fast calls before the pause had built up.
+inline void lookAtNextCall(LookThrottle& throttle) { throttle = LookThrottle{}; }
 
 struct PosixTerminal {
     int inputFd = 0;
@@ -58,6 +61,9 @@ struct PosixTerminal {
 
 // The notice shown instead of the screen while the terminal is smaller than 80x25.
 inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to at least 80x25.";
+// The notice as it fits a terminal of `width` x `height`: wrapped at blanks, shortened when
+// even wrapped it is too tall, cut to the width as a last resort. One entry per row.
+std::vector<std::string> enlargeNoticeLines(int width, int height);
 
 // Why the program cannot use a terminal here (empty when stdin and stdout are terminals).
 std::string terminalUnavailableReason();
@@ -67,6 +73,9 @@ std::string terminalUnavailableReason();
 bool openTerminal(PosixTerminal& terminal, std::string_view title);
 // Puts the terminal back exactly as it was. Safe to call twice.
 void closeTerminal(PosixTerminal& terminal);
+
+// Reads the terminal's size (kept when it cannot be read) and whether it is too small.
+void readTerminalSize(PosixTerminal& terminal);
 
 // The bytes that bring the terminal from what it shows (`shown`, cursor, colours, bells) to
 // `screen`, and records `screen` as shown. No I/O: the renderer writes `out` in one go.
@@ -84,5 +93,10 @@ bool renderDue(PosixTerminal& terminal);
 std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen);
 // Waits for the next key event; repaints `screen` when the terminal is resized meanwhile.
 KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen);
+// The next poll looks at the input, and the next renderIfDue at the clock, at once.
+inline void lookAtOnce(PosixTerminal& terminal) {
+    lookAtNextCall(terminal.inputLook);
+    lookAtNextCall(terminal.renderLook);
+}
 
 }  // namespace vireo

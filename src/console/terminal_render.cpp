@@ -1,13 +1,11 @@
 // The diff renderer: brings the real terminal from what it shows to the console model with
 // one write per frame.
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "console/cp437.h"
+#include "console/posix_io.h"
 #include "console/posix_terminal.h"
 #include "console/terminal_restore.h"
 
@@ -65,60 +63,74 @@ void forgetShown(PosixTerminal& terminal) {
     terminal.shownCursorX = terminal.shownCursorY = -1;
 }
 
-void appendNotice(PosixTerminal& terminal, std::string& out) {
-    if (terminal.noticeShown) return;
-    out += "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
-    out += kEnlargeNotice;
-    forgetShown(terminal);
-    terminal.noticeShown = true;
+// The shorter forms of the notice, for terminals where it does not fit.
+constexpr std::string_view kShorterNotices[] = {"Enlarge the terminal to 80x25.",
+                                                "Enlarge to 80x25", "80x25"};
+
+// `text` in rows of at most `width` characters, broken at blanks where it can be.
+std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
+    std::vector<std::string> rows;
+    std::string row;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        if (!row.empty() && row.size() + 1 + word.size() <= width) {
+            row += ' ';
+            row += word;
+            continue;
+        }
+        if (!row.empty()) rows.push_back(std::move(row));
+        row.clear();
+        for (; word.size() > width; word.remove_prefix(width))
+            rows.emplace_back(word.substr(0, width));
+        row = word;
+    }
+    if (!row.empty()) rows.push_back(std::move(row));
+    return rows;
 }
 
-// Writes all of `bytes`, across partial writes and interruptions. False when the terminal
-// is gone.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd waitFor{fd, POLLOUT, 0};
-            ::poll(&waitFor, 1, -1);
-        } else {
-            return false;
-        }
+void appendNotice(PosixTerminal& terminal, std::string& out) {
+    if (terminal.noticeShown) return;
+    out += "\x1b[0m\x1b[?25l\x1b[2J";
+    const std::vector<std::string> rows = enlargeNoticeLines(terminal.width, terminal.height);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        appendMove(out, 0, static_cast<int>(row));
+        out += rows[row];
     }
-    return true;
+    forgetShown(terminal);
+    terminal.noticeShown = true;
 }
 
 // Takes a pending resize: reads the new size and forces a full repaint.
 void takeResize(PosixTerminal& terminal) {
     if (!takeResizeRequest()) return;
-    winsize size{};
-    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        terminal.width = size.ws_col;
-        terminal.height = size.ws_row;
-    }
-    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
+    readTerminalSize(terminal);
     terminal.noticeShown = false;
     forgetShown(terminal);
 }
 
 }  // namespace
 
-bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
-    if (throttle.countdown > 1) {
-        --throttle.countdown;
-        return false;
+std::vector<std::string> enlargeNoticeLines(int width, int height) {
+    const auto columns = static_cast<std::size_t>(std::max(width, 1));
+    const auto rows = static_cast<std::size_t>(std::max(height, 1));
+    std::vector<std::string> lines = wrapped(kEnlargeNotice, columns);
+    for (std::string_view shorter : kShorterNotices) {
+        if (lines.size() <= rows) break;
+        lines = wrapped(shorter, columns);
     }
-    now = std::chrono::steady_clock::now();
-    if (now - throttle.lastLook < std::chrono::microseconds(250))
-        throttle.stride = std::min(throttle.stride * 2, 64u);
-    else if (now - throttle.lastLook > std::chrono::milliseconds(1)) throttle.stride = 1;
-    throttle.countdown = throttle.stride;
-    throttle.lastLook = now;
-    return true;
+    if (lines.size() > rows) lines.resize(rows);
+    return lines;
+}
+
+void readTerminalSize(PosixTerminal& terminal) {
+    winsize size{};
+    if (::ioctl(terminal.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        terminal.width = size.ws_col;
+        terminal.height = size.ws_row;
+    }
+    terminal.tooSmall = terminal.width < kConsoleColumns || terminal.height < kConsoleRows;
 }
 
 void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out) {
@@ -172,7 +184,7 @@ void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
     if (!terminal.open) return;
     takeResize(terminal);
     buildFrame(terminal, screen, terminal.frame);
-    if (!terminal.frame.empty() && !writeAll(terminal.outputFd, terminal.frame))
+    if (!terminal.frame.empty() && !writeAllBytes(terminal.outputFd, terminal.frame))
         forgetShown(terminal);  // unknown what arrived: paint everything next time
     terminal.lastFrame = std::chrono::steady_clock::now();
 }

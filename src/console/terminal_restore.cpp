@@ -10,12 +10,41 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/posix_io.h"
+
 namespace vireo {
 
 namespace {
 
-constexpr std::array<int, 8> kRestoringSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                                  SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// Every signal whose default action ends the process (besides SIGKILL, which cannot be
+// caught, and SIGPIPE and SIGXFSZ below): the handler restores the terminal and raises the
+// signal again with its default action. The real-time signals end the process too; they
+// are handled as far as the system lets a program have them (a debugger or valgrind may
+// keep some for itself).
+constexpr int kRestoringSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,
+    SIGSEGV,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Ignored while the terminal is ours, so that a write to a closed pipe or past the file
+// size limit fails with an error where it happens, instead of ending the process.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr int kSignalSlots = NSIG;  // signal numbers are below this
+
+// Calls `visit` with every restoring signal and whether the program must have it.
+template <typename Visit>
+void forEachRestoringSignal(Visit visit) {
+    for (int signal : kRestoringSignals) visit(signal, true);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal, false);
+}
 
 // What the signal handlers and the atexit handler need to put the terminal back. Handlers
 // cannot be handed a record, so this is the program's one process-wide mutable object; it
@@ -34,8 +63,9 @@ struct RestoreState {
     std::size_t resumeLength = 0;
     bool atexitRegistered = false;
     bool winchInstalled = false;
-    std::array<struct sigaction, kRestoringSignals.size()> previous{};
-    std::array<bool, kRestoringSignals.size()> installed{};
+    // By signal number: the action before ours, and whether ours is installed.
+    std::array<struct sigaction, kSignalSlots> previous{};
+    std::array<bool, kSignalSlots> installed{};
     struct sigaction previousWinch {};
     bool suspendInstalled = false;
     struct sigaction previousSuspend {};
@@ -43,15 +73,10 @@ struct RestoreState {
 
 RestoreState restoreState;
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: write(), poll() and tcsetattr() only. When the terminal is gone there
+// is nothing more to put on its screen.
 void writeAllNow(const char* bytes, std::size_t length) {
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = ::write(restoreState.outputFd, bytes + done, length - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
-        else break;  // the terminal is gone: nothing more to put on the screen
-    }
+    writeAllBytes(restoreState.outputFd, std::string_view(bytes, length));
 }
 
 void setTerminalModeNow(const termios& mode) {
@@ -110,20 +135,38 @@ extern "C" void onResize(int) { restoreState.resized = 1; }
 
 extern "C" void onExit() { restoreTerminalNow(); }
 
-sigset_t handledSignals() {
+sigset_t restoringSignalSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : kRestoringSignals) sigaddset(&set, signal);
+    forEachRestoringSignal([&set](int signal, bool) { sigaddset(&set, signal); });
+    return set;
+}
+
+sigset_t handledSignals() {
+    sigset_t set = restoringSignalSet();
+    for (int signal : kIgnoredSignals) sigaddset(&set, signal);
     sigaddset(&set, SIGWINCH);
     sigaddset(&set, SIGTSTP);
     return set;
 }
 
+// Puts `action` in place for `signal`, keeping the one before; a signal the user chose to
+// ignore (nohup, a background job) stays ignored.
+bool install(int signal, const struct sigaction& action) {
+    struct sigaction& previous = restoreState.previous[static_cast<std::size_t>(signal)];
+    if (::sigaction(signal, nullptr, &previous) != 0) return false;
+    if (previous.sa_handler == SIG_IGN) return true;
+    if (::sigaction(signal, &action, nullptr) != 0) return false;
+    restoreState.installed[static_cast<std::size_t>(signal)] = true;
+    return true;
+}
+
 void uninstallHandlers() {
-    for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-        if (restoreState.installed[i])
-            ::sigaction(kRestoringSignals[i], &restoreState.previous[i], nullptr);
-        restoreState.installed[i] = false;
+    for (int signal = 1; signal < kSignalSlots; ++signal) {
+        const auto slot = static_cast<std::size_t>(signal);
+        if (restoreState.installed[slot])
+            ::sigaction(signal, &restoreState.previous[slot], nullptr);
+        restoreState.installed[slot] = false;
     }
     if (restoreState.winchInstalled) ::sigaction(SIGWINCH, &restoreState.previousWinch, nullptr);
     restoreState.winchInstalled = false;
@@ -133,17 +176,18 @@ void uninstallHandlers() {
 
 bool installHandlers() {
     struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    for (int signal : kRestoringSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_mask = restoringSignalSet();
     action.sa_handler = onRestoringSignal;
-    for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-        struct sigaction& previous = restoreState.previous[i];
-        if (::sigaction(kRestoringSignals[i], nullptr, &previous) != 0) return false;
-        // A signal the user chose to ignore (nohup, a background job) stays ignored.
-        if (previous.sa_handler == SIG_IGN) continue;
-        if (::sigaction(kRestoringSignals[i], &action, nullptr) != 0) return false;
-        restoreState.installed[i] = true;
-    }
+    bool ok = true;
+    forEachRestoringSignal([&](int signal, bool required) {
+        if (!install(signal, action) && required) ok = false;
+    });
+    if (!ok) return false;
+    struct sigaction ignore {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    for (int signal : kIgnoredSignals)
+        if (!install(signal, ignore)) return false;
     struct sigaction winch {};
     sigemptyset(&winch.sa_mask);
     winch.sa_handler = onResize;
@@ -151,8 +195,7 @@ bool installHandlers() {
     if (::sigaction(SIGWINCH, &winch, &restoreState.previousWinch) != 0) return false;
     restoreState.winchInstalled = true;
     struct sigaction suspend {};
-    sigemptyset(&suspend.sa_mask);
-    for (int signal : kRestoringSignals) sigaddset(&suspend.sa_mask, signal);
+    suspend.sa_mask = restoringSignalSet();
     suspend.sa_handler = onSuspend;
     if (::sigaction(SIGTSTP, nullptr, &restoreState.previousSuspend) != 0) return false;
     if (restoreState.previousSuspend.sa_handler != SIG_IGN) {

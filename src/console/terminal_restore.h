@@ -1,8 +1,10 @@
 // Putting the terminal back on every way out of the process: a normal close, exit() from
-// anywhere (atexit), the termination signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and the fatal
-// ones (SIGSEGV, SIGBUS, SIGFPE, SIGABRT), which are re-raised with their default action once
-// the terminal is restored. A stop (SIGTSTP) puts the terminal back while the program
-// sleeps and takes it again when it continues. Also notes terminal resizes (SIGWINCH).
+// anywhere (atexit), and every signal whose default action ends the process (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, the faults, SIGUSR1, SIGALRM, the real-time signals ...), which
+// is raised again with its default action once the terminal is restored. SIGPIPE and
+// SIGXFSZ are ignored meanwhile, so that a failed write reports an error instead. A stop
+// (SIGTSTP) puts the terminal back while the program sleeps and takes it again when it
+// continues. Also notes terminal resizes (SIGWINCH).
 #pragma once
 
 #include <string_view>

@@ -1,8 +1,7 @@
 #include "filetools/rom_loader.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace vireo {
 
@@ -74,14 +73,6 @@ void storeWord(MemoryBus& bus, Word address, Word value) {
     bus.present[address] = true;
 }
 
-void printLoadError(Console& console, const std::string& path) {
-    clearScreen(console);
-    writeText(console, "Load error: No such file ");
-    writeText(console, path);
-    writeText(console, " exists!\n");
-    waitForKey(console);
-}
-
 }  // namespace
 
 RomLine parseRomLine(std::string_view line) {
@@ -100,82 +91,70 @@ RomLine parseRomLine(std::string_view line) {
     return result;
 }
 
-RomLoadResult loadRomStream(MemoryBus& bus, std::istream& in) {
-    RomLoadResult result;
-    result.opened = true;
-    std::string line;
-    for (std::int64_t lineNumber = 0; std::getline(in, line); ++lineNumber) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const RomLine parsed = parseRomLine(line);
-        if (parsed.kind == RomLineKind::Corrupt) {
-            result.corrupt = CorruptLine{lineNumber, line};
+namespace {
+
+void endOverlongLine(RomTextLoad& load) {
+    load.line.resize(kLongestRomLine);
+    load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
+}
+
+void endLine(RomTextLoad& load) {
+    if (!load.line.empty() && load.line.back() == '\r') load.line.pop_back();
+    if (load.line.size() > kLongestRomLine) {
+        endOverlongLine(load);
+        return;
+    }
+    const RomLine parsed = parseRomLine(load.line);
+    if (parsed.kind == RomLineKind::Corrupt) {
+        load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
+    } else if (parsed.kind == RomLineKind::Data) {
+        storeWord(*load.bus, parsed.address, parsed.value);
+    }
+    load.line.clear();
+    ++load.lineNumber;
+}
+
+// Adds to the line read so far, keeping at most one byte (a CR before the LF) beyond the
+// longest line; a line that grows past that is corrupt at once.
+void extendLine(RomTextLoad& load, std::string_view bytes) {
+    const std::size_t room = kLongestRomLine + 1 - load.line.size();
+    load.line.append(bytes.substr(0, room));
+    if (bytes.size() > room) endOverlongLine(load);
+}
+
+}  // namespace
+
+bool feedRomText(RomTextLoad& load, std::string_view bytes) {
+    while (!load.corrupt && !bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos) {
+            extendLine(load, bytes);
             break;
         }
-        if (parsed.kind == RomLineKind::Data) storeWord(bus, parsed.address, parsed.value);
+        extendLine(load, bytes.substr(0, end));
+        if (load.corrupt) break;
+        bytes.remove_prefix(end + 1);
+        endLine(load);
     }
+    return !load.corrupt;
+}
+
+void finishRomText(RomTextLoad& load) {
+    if (!load.corrupt && !load.line.empty()) endLine(load);
+}
+
+RomLoadResult loadRomStream(MemoryBus& bus, std::istream& in) {
+    RomTextLoad load;
+    load.bus = &bus;
+    std::vector<char> buffer(kRomReadChunk);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        const auto count = static_cast<std::size_t>(in.gcount());
+        if (!feedRomText(load, std::string_view(buffer.data(), count))) break;
+    }
+    finishRomText(load);
+    RomLoadResult result;
+    result.corrupt = std::move(load.corrupt);
     return result;
-}
-
-RomLoadResult loadRomFile(MemoryBus& bus, const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return RomLoadResult{};  // cannot be read
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return RomLoadResult{};
-    return loadRomStream(bus, in);
-}
-
-void printCorruptLineReport(Console& console, const CorruptLine& corrupt) {
-    writeText(console, "An error occurred while reading the file at line ");
-    writeText(console, std::to_string(corrupt.lineNumber));
-    writeText(console, "\n");
-    writeText(console, "The text of the line was:\n");
-    writeText(console, corrupt.text);
-    writeText(console, "\n");
-    writeText(console, "The file is corrupt. Loaded program data may also be damaged.\n");
-    writeText(console, "It is recommended that you restart the program now.\n\n");
-}
-
-void printRomLoaderPrompt(Console& console) {
-    clearScreen(console);
-    printBanner(console, 3);
-    writeText(console, "Load ROM Tool\n");
-    writeText(console, "File name to load? Press return to exit.\n");
-    setColor(console, Colour::LightRed);
-    writeText(console, "Do not include the file extension!\n");
-    restoreColor(console);
-}
-
-bool runRomLoaderTool(Console& console, MemoryBus& bus) {
-    printRomLoaderPrompt(console);
-    const std::string name = readLineOnBar(console);
-    restoreColor(console);
-    clearScreen(console);
-    printBanner(console, 3);
-    if (name.empty()) return false;
-
-    const std::string path = name + std::string(kRomExtension);
-    const RomLoadResult result = loadRomFile(bus, path);
-    if (!result.opened) {
-        printLoadError(console, path);
-        return false;
-    }
-    if (result.corrupt) printCorruptLineReport(console, *result.corrupt);
-    writeText(console, "File loaded.\n");
-    waitForKey(console);
-    return true;
-}
-
-bool runCommandLineLoad(Console& console, MemoryBus& bus, const std::string& path) {
-    const RomLoadResult result = loadRomFile(bus, path);
-    if (!result.opened) {
-        printLoadError(console, path);
-        return false;
-    }
-    if (result.corrupt) {
-        printCorruptLineReport(console, *result.corrupt);
-        waitForKey(console);
-    }
-    return true;
 }
 
 }  // namespace vireo

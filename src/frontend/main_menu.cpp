@@ -101,7 +101,7 @@ void runSelectedTool(Emulator& emulator) {
 void drawMainMenu(Emulator& emulator) {
     Console& console = emulator.console;
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, kBannerTitleAndRule);
     if (!emulator.front.fileLoaded) {
         setColor(console, Colour::LightRed);
         writeText(console, "No file is currently loaded!\n");

@@ -1,8 +1,6 @@
 #include "frontend/run_loop.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "core/engine.h"
 #include "core/io_channels.h"
@@ -42,6 +40,21 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
     }
 }
 
+// Step mode's wait at the end of an iteration. Its key advances the run by one
+// instruction; Esc, F12 and Pause/Break also act as their hot keys (leave the run, leave
+// step mode, pause), so that step mode can be left with single key presses.
+void waitForStep(Emulator& emulator) {
+    Console& console = emulator.console;
+    waitForKey(console);
+    if (console.inputClosed) {
+        emulator.front.running = false;
+        return;
+    }
+    const int key = console.lastVirtualKey;
+    if (key == VkEscape || key == VkPause || key == functionKey(12))
+        handleHotKeyOrCharacter(emulator, specialKey(key));
+}
+
 void pollKeyboard(Emulator& emulator) {
     std::optional<KeyEvent> key = pollKeyEvent(emulator.console);
     if (!key) return;
@@ -77,29 +90,11 @@ bool showStopMessage(Emulator& emulator) {
 void showPauseBox(Emulator& emulator) {
     Console& console = emulator.console;
     drawView(emulator);
-    for (int y = 9; y <= 13; ++y)
-        for (int x = 18; x <= 57; ++x) {
-            moveCursor(console, x, y);
-            writeText(console, " ");
-        }
-    const std::string rule(40, '=');
-    moveCursor(console, 18, 9);
-    writeText(console, rule);
-    moveCursor(console, 18, 13);
-    writeText(console, rule);
-    for (int y = 9; y <= 13; ++y) {
-        moveCursor(console, 18, y);
-        writeText(console, "|");
-        moveCursor(console, 58, y);
-        writeText(console, "|");
-    }
-    moveCursor(console, 35, 10);
-    writeText(console, "PAUSED");
-    moveCursor(console, 26, 11);
-    writeText(console, "Press any key to continue.");
+    drawBox(console, 18, 9, 40, 5);
+    writeAt(console, 35, 10, "PAUSED");
+    writeAt(console, 26, 11, "Press any key to continue.");
     waitForKey(console);
     clearScreen(console);
-    emulator.terminal.needsRedraw = true;
     requestFullRedraw(emulator.terminal);
     emulator.front.pauseRequested = false;
 }
@@ -162,8 +157,9 @@ bool prepareRun(Emulator& emulator) {
 
 namespace {
 
-// Steps 6 to 10 of an iteration when any of them has work: the trace, the stop message, the
-// pause box, the step-mode wait and the slow-mode sleep. Returns whether the run goes on.
+// The end of an iteration when any of its parts has work, in this order: the trace, the
+// stop message, the pause box, the step-mode wait and the slow-mode sleep. Returns whether
+// the run goes on.
 [[gnu::noinline]] bool finishIteration(Emulator& emulator) {
     FrontState& front = emulator.front;
     tracePass(emulator);
@@ -171,16 +167,10 @@ namespace {
     if (front.pauseRequested) showPauseBox(emulator);
     if (front.stepMode) {
         drawView(emulator);
-        waitForKey(emulator.console);
-        if (emulator.console.inputClosed) front.running = false;
+        waitForStep(emulator);
     }
-    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView) {
-        std::this_thread::yield();
-        if (emulator.settings.slowModeWaitMs > 0)
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(emulator.settings.slowModeWaitMs));
-        emulator.console.serviceCountdown = 0;  // after a sleep, look at the keyboard at once
-    }
+    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView)
+        sleepMilliseconds(emulator.console, emulator.settings.slowModeWaitMs);
     return front.running;
 }
 
@@ -188,7 +178,7 @@ namespace {
     Machine& machine = emulator.machine;
     putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
             machine.io.channelValue[kTerminalChannel]);
-    emulator.terminal.needsRedraw = true;
+    requestRedraw(emulator.terminal);
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
 }
@@ -198,8 +188,7 @@ inline bool iterate(Emulator& emulator) {
     FrontState& front = emulator.front;
     Machine& machine = emulator.machine;
 
-    run.terminalRows = terminalRowsFor(run.currentView);
-    if (emulator.terminal.needsRedraw || run.forceTerminalRedraw) [[unlikely]]
+    if (redrawRequested(emulator.terminal) || run.forceTerminalRedraw) [[unlikely]]
         noteTerminalChange(emulator);
 
     if (machine.io.channelWritten && machine.cpu.instructionDone &&

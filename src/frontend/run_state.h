@@ -33,7 +33,6 @@ struct LogViewLines {
 
 struct RunState {
     ViewKind currentView = ViewKind::TerminalView;
-    int terminalRows = 24;
     int splitOffset = 0;
     std::uint16_t memoryWindowBase = 0x0000;
     bool forceTerminalRedraw = false;

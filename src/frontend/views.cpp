@@ -34,7 +34,7 @@ void drawSplitView(Emulator& emulator) {
     writeGlyphs(console, kConsoleRule);
     moveCursor(console, 0, kSplitWindowTop - 1);
     writeLine(console);
-    if (run.splitTerminalChanged || emulator.terminal.needsRedraw || run.forceTerminalRedraw) {
+    if (run.splitTerminalChanged || redrawRequested(emulator.terminal) || run.forceTerminalRedraw) {
         setColor(console, Colour::LightGreen);
         drawRows(emulator.terminal, console, run.splitOffset, run.splitOffset + kSplitWindowRows);
         const int shown = std::clamp(TerminalRows - run.splitOffset, 0, kSplitWindowRows);
@@ -68,7 +68,7 @@ void drawView(Emulator& emulator) {
             break;
         case ViewKind::DisassemblyLogView: drawLogViewLines(emulator); break;
     }
-    emulator.terminal.needsRedraw = false;
+    clearRedrawRequest(emulator.terminal);
     run.forceTerminalRedraw = false;
 }
 
@@ -79,7 +79,7 @@ void noteTerminalChange(Emulator& emulator) {
         return;
     }
     run.splitTerminalChanged = true;
-    emulator.terminal.needsRedraw = false;
+    clearRedrawRequest(emulator.terminal);
     run.forceTerminalRedraw = false;
 }
 

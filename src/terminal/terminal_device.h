@@ -56,6 +56,10 @@ inline std::uint8_t terminalCell(const TerminalDevice& terminal, int column, int
 void resetTerminal(TerminalDevice& terminal, InputFifo& input);
 // The next terminal draw clears the console first.
 void requestFullRedraw(TerminalDevice& terminal);
+// Whether the terminal view must draw the terminal again, and the two ways to set it.
+inline bool redrawRequested(const TerminalDevice& terminal) { return terminal.needsRedraw; }
+inline void requestRedraw(TerminalDevice& terminal) { terminal.needsRedraw = true; }
+inline void clearRedrawRequest(TerminalDevice& terminal) { terminal.needsRedraw = false; }
 // The next in-place draw rewrites every row (something else wrote over the console).
 inline void markAllRowsDirty(TerminalDevice& terminal) { terminal.dirtyRows = kAllTerminalRows; }
 // Acts on the low byte of `value`: a control code or a glyph. The bell rings through the

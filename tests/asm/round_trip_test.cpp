@@ -43,7 +43,7 @@ TEST(RoundTrip, EveryMnemonicComesBackFromTheDisassembler) {
     auto bus = std::make_unique<MemoryBus>();
     std::istringstream rom(formatRomText(program));
     const RomLoadResult loaded = loadRomStream(*bus, rom);
-    ASSERT_TRUE(loaded.opened);
+    ASSERT_TRUE(loaded.loaded());
     ASSERT_FALSE(loaded.corrupt.has_value());
 
     Word address = 0x0200;

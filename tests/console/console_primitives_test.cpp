@@ -111,6 +111,38 @@ TEST(Labels, HotLetter) {
     EXPECT_EQ(h.attributeAt(2, 0), 15);
 }
 
+TEST(Box, BlanksItsCellsWithRulesAndSidesInTheCurrentAttribute) {
+    HeadlessConsole h;
+    writeText(h.console, std::string(kConsoleColumns * kConsoleRows, 'x'));
+    setAttribute(h.console, 0x1E);
+    drawBox(h.console, 2, 1, 5, 4);
+    const std::string expected[] = {
+        "xxxxxxxxx",  // row 0: untouched
+        "xx|====|x",  // the top rule, the left side over its first cell, the right side after
+        "xx|    |x", "xx|    |x", "xx|====|x", "xxxxxxxxx",
+    };
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(h.row(y).substr(0, 9), expected[y]) << y;
+    EXPECT_EQ(h.attributeAt(2, 1), 0x1E);
+    EXPECT_EQ(h.attributeAt(7, 4), 0x1E);
+    EXPECT_EQ(h.attributeAt(8, 4), 0x0F);
+}
+
+TEST(WriteAt, WritesFromThePlaceGiven) {
+    HeadlessConsole h;
+    writeAt(h.console, 70, 3, "0123456789AB");
+    EXPECT_EQ(h.row(3).substr(70), "0123456789");
+    EXPECT_EQ(h.row(4).substr(0, 3), "AB ") << "wraps like any text";
+}
+
+TEST(Sleep, HeadlessConsoleCountsInsteadOfSleeping) {
+    HeadlessConsole h;
+    sleepMilliseconds(h.console, 50);
+    sleepMilliseconds(h.console, 0);
+    sleepMilliseconds(h.console, -5);
+    EXPECT_EQ(h.input.sleeps, 3);
+    EXPECT_EQ(h.input.sleptMilliseconds, 50);
+}
+
 TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
     HeadlessConsole h;
     h.input.script.push_back(KeyEvent{false, 'A', 'a', false});  // a key release

@@ -7,6 +7,14 @@
 #include <vector>
 
 namespace vireo {
+
+// Key events in failure messages: "{down vk=88 char=120 alt}".
+void PrintTo(const KeyEvent& key, std::ostream* out) {
+    *out << '{' << (key.keyDown ? "down" : "up") << " vk=" << key.virtualKey
+         << " char=" << int{key.asciiChar} << (key.altDown ? " alt" : "")
+         << (key.inputClosed ? " closed" : "") << '}';
+}
+
 namespace {
 
 KeyEvent fKey(int n) { return specialKey(functionKey(n)); }
@@ -15,6 +23,10 @@ KeyEvent typed(std::uint8_t c) { return characterKey(c); }
 const KeyEvent kEsc = KeyEvent{true, VkEscape, 27, false};
 const KeyEvent kBackspace = KeyEvent{true, VkBackspace, 8, false};
 const KeyEvent kEnter = KeyEvent{true, VkEnter, 13, false};
+KeyEvent alt(KeyEvent key) {
+    key.altDown = true;
+    return key;
+}
 
 std::vector<KeyEvent> fKeys(int first, int last) {
     std::vector<KeyEvent> keys;
@@ -102,15 +114,52 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SequenceSplitInTheMiddle", {"\x1b[1", "5;2", "~"}, false, {fKey(5)}},
         DecodeCase{"Ss3Split", {"\x1bO", "P"}, false, {fKey(1)}},
         DecodeCase{"LinuxFormSplit", {"\x1b[", "[B"}, false, {fKey(2)}},
-        DecodeCase{"UnfinishedSequenceAfterSilence", {"\x1b["}, true, {kEsc, typed('[')}},
-        DecodeCase{"TwoEscapesAfterSilence", {"\x1b\x1b"}, true, {kEsc, kEsc}},
-        DecodeCase{"EscThenOrdinaryKey", {"\x1bx"}, false, {kEsc, typed('x')}},
-        DecodeCase{"EscOThenNoFinal", {"\x1bO\x7f"}, false, {kEsc, typed('O'), kBackspace}},
+        DecodeCase{"EscThenKeyInTheNextRead", {"\x1b", "x"}, false, {kEsc, typed('x')}},
+        DecodeCase{"EscThenEscInTheNextRead", {"\x1b", "\x1b"}, true, {kEsc, kEsc}},
+        // Esc and a key in one read: the key with Alt, as the console reports it.
+        DecodeCase{"AltLetter", {"\x1bx\x1bR"}, false, {alt(typed('x')), alt(typed('R'))}},
+        DecodeCase{"AltKeysOfTheirOwn",
+                   {"\x1b\x7f\x1b\r\x1b\x13\x1b\xc3\xa9"},
+                   false,
+                   {alt(kBackspace), alt(kEnter), alt(key(VkPause)), alt(typed(0x82))}},
+        DecodeCase{"AltEsc", {"\x1b\x1b"}, false, {alt(kEsc)}},
+        DecodeCase{"AltArrow", {"\x1b\x1b[A"}, false, {alt(key(VkUp))}},
+        DecodeCase{"AltWithTheLetterOfAControlString",
+                   {"\x1bP", "\x1b]"},
+                   false,
+                   {alt(typed('P')), alt(typed(']'))}},
+        DecodeCase{"EscOThenNoFinalIsAltO", {"\x1bO\x7f"}, false, {alt(typed('O')), kBackspace}},
+        DecodeCase{
+            "UnfinishedSequenceAfterSilenceIsAltBracket", {"\x1b["}, true, {alt(typed('['))}},
+        DecodeCase{"LongerUnfinishedSequenceAfterSilenceIsDropped", {"\x1b[15;"}, true, {}},
         // Sequences that are no key are dropped whole; the keys around them stay.
         DecodeCase{"UnknownSequencesDropped",
-                   {"a\x1b[200~\x1b[99~\x1b[?1;2cb\x1b[Z"},
+                   {"a\x1b[200~\x1b[99~\x1b[?1;2cb\x1b[Z\x1bOM"},
                    false,
                    {typed('a'), typed('b')}},
+        DecodeCase{"RxvtShiftAndCtrlFormsKeepTheirKey",
+                   {"\x1b[23$\x1b[15^\x1b[2$\x1b[24@"},
+                   false,
+                   {fKey(11), fKey(5), key(VkInsert), fKey(12)}},
+        DecodeCase{"ControlStringsDropped",
+                   {"a\x1b]0;title\x07"
+                    "b\x1b]11;rgb:0000/0000/0000\x1b\\c\x1bP1$r0m\x1b\\d"
+                    "\x1b_apc\x1b\\e"},
+                   false,
+                   {typed('a'), typed('b'), typed('c'), typed('d'), typed('e')}},
+        DecodeCase{"ControlStringAcrossReads",
+                   {"\x1b]11;rgb:00", "00/0000\x1b", "\\x"},
+                   false,
+                   {typed('x')}},
+        DecodeCase{
+            "ControlStringEndedByAnotherSequence", {"\x1b]unfinished\x1b[A"}, false, {key(VkUp)}},
+        DecodeCase{"ControlStringEndedByASequenceInTheNextRead",
+                   {"\x1b]unfinished", "\x1b[A"},
+                   false,
+                   {key(VkUp)}},
+        DecodeCase{"ControlStringCancelledByCan", {"\x1bPq\x18z"}, false, {typed('z')}},
+        DecodeCase{"UnendedControlStringEndsAtSilence", {"\x1b]garbage"}, true, {}},
+        DecodeCase{"ControlStringHeldUntilSilence", {"\x1b]garbage"}, false, {}, true},
         // Typed non-ASCII characters become their code page 437 byte, or '?'.
         DecodeCase{"Utf8ToCodePage", {"\xc3\xa9\xe2\x96\x88"}, false, {typed(0x82), typed(0xDB)}},
         DecodeCase{"Utf8SplitAcrossReads", {"\xe2\x95", "\x91"}, false, {typed(0xBA)}},
@@ -119,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OverlongUtf8", {"\xe0\x83\xa9"}, false, {typed('?')}},
         DecodeCase{"UnfinishedUtf8AfterSilence", {"\xe2\x95"}, true, {typed('?')}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Random bytes, biased towards Esc and the bytes that follow it, in reads of random length:
+// the decoder holds only the start of one key at a time, and after a silence nothing.
+TEST(KeyDecoder, RandomBytesAreNeverHeldForLong) {
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const std::string favourites = "\x1b\x1b[O]P\\\x07~$;0123456789\xc3\xa9";
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    for (int read = 0; read < 20000; ++read) {
+        std::string bytes(1 + next() % 12, '\0');
+        for (char& b : bytes)
+            b = next() % 3 ? favourites[next() % favourites.size()] : static_cast<char>(next());
+        decodeBytes(decoder, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                    events);
+        ASSERT_LE(decoder.buffered.size(), 40u) << read;
+        if (next() % 8 == 0) {
+            decodeTimeout(decoder, events);
+            ASSERT_FALSE(decoderHasPartial(decoder));
+        }
+    }
+    for (const KeyEvent& event : events) EXPECT_TRUE(event.keyDown);
+}
 
 TEST(KeyDecoder, SpecialKeysCarryNoCharacter) {
     KeyDecoder decoder;

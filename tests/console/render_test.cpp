@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/posix_terminal.h"
@@ -144,6 +145,45 @@ TEST(Render, SmallTerminalShowsNoticeThenRepaintsWhenBigAgain) {
     std::string repaint = painted.next();
     EXPECT_EQ(repaint.rfind("\x1b[0m\x1b[2J", 0), 0u);
     EXPECT_NE(repaint.find("Hello"), std::string::npos);
+}
+
+TEST(Render, EnlargeNoticeFitsTheTerminalItIsShownIn) {
+    struct Case {
+        int width, height;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {79, 25, {"Please enlarge the terminal to at least 80x25."}},
+        {40, 24, {"Please enlarge the terminal to at least", "80x25."}},
+        {20, 5, {"Please enlarge the", "terminal to at least", "80x25."}},
+        {12, 3, {"Enlarge the", "terminal to", "80x25."}},
+        {10, 2, {"Enlarge to", "80x25"}},
+        {16, 1, {"Enlarge to 80x25"}},
+        {4, 1, {"80x2"}},
+        {1, 1, {"8"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(enlargeNoticeLines(c.width, c.height), c.rows) << c.width << "x" << c.height;
+    for (int width = 1; width < 80; ++width)
+        for (int height = 1; height <= 25; ++height) {
+            const std::vector<std::string> rows = enlargeNoticeLines(width, height);
+            ASSERT_FALSE(rows.empty());
+            ASSERT_LE(rows.size(), static_cast<std::size_t>(height)) << width << "x" << height;
+            for (const std::string& row : rows)
+                ASSERT_LE(row.size(), static_cast<std::size_t>(width)) << width << "x" << height;
+        }
+}
+
+TEST(Render, EnlargeNoticeRowsArePlacedOneUnderTheOther) {
+    PosixTerminal terminal;
+    terminal.tooSmall = true;
+    terminal.width = 20;
+    terminal.height = 5;
+    ConsoleScreen screen;
+    std::string frame;
+    buildFrame(terminal, screen, frame);
+    EXPECT_NE(frame.find("\x1b[1;1HPlease enlarge the\x1b[2;1Hterminal to at least\x1b[3;1H80x25."),
+              std::string::npos);
 }
 
 TEST(CodePage437, EveryHighGlyphMapsBackToItself) {

@@ -1,11 +1,13 @@
 // The keyboard side of the terminal backend on a pipe instead of a terminal: bytes in,
 // key events out, and the end of input when the writer goes away.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "console/console.h"
 #include "console/posix_terminal.h"
 
 namespace vireo {
@@ -79,6 +81,44 @@ TEST(TerminalInput, PollDeliversLoneEscAfterSilence) {
     PipeInput input;
     input.send("\x1b");
     EXPECT_EQ(input.pollUntilKey(), characterKey(27));
+}
+
+// Fast polls look at the input only every so many calls. After the caller slept (the run
+// loop in slow mode or in the log view), the very next poll looks: a key is never held back
+// by the count of the fast polls before the sleep.
+TEST(TerminalInput, FirstPollAfterASleepLooksAtTheInput) {
+    PipeInput input;
+    Console console;
+    console.terminal = &input.terminal;
+    const LookThrottle& look = input.terminal.inputLook;
+    while (!(look.stride > 1 && look.countdown == look.stride)) pollKeyEvent(console);
+    input.send("k");
+    sleepMilliseconds(console, 2);
+    EXPECT_EQ(pollKeyEvent(console), characterKey('k'));
+}
+
+// The same for frames: after a sleep the next chance to show a due frame takes it.
+TEST(TerminalOutput, FirstFrameCheckAfterASleepDrawsADueFrame) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    PosixTerminal terminal;
+    terminal.open = true;  // drawn into the pipe, no terminal set up
+    terminal.outputFd = fds[1];
+    Console console;
+    console.terminal = &terminal;
+    const LookThrottle& look = terminal.renderLook;
+    while (!(look.stride > 1 && look.countdown == look.stride)) presentIfDue(console);
+    char drained[65536];
+    while (::read(fds[0], drained, sizeof drained) > 0) {
+    }
+    consoleWrite(console.screen, "changed");
+    sleepMilliseconds(console, 20);  // longer than a frame
+    presentIfDue(console);
+    EXPECT_GT(::read(fds[0], drained, sizeof drained), 0) << "the frame was drawn";
+    terminal.open = false;
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 }  // namespace

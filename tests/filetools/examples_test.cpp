@@ -26,7 +26,7 @@ struct ExampleRun : LoaderBench {
     // Loads the example and resets the CPU and the terminal, as a Run does.
     explicit ExampleRun(const std::string& name) {
         const RomLoadResult result = loadRomFile(bus(), examplePath(name));
-        EXPECT_TRUE(result.opened) << examplePath(name);
+        EXPECT_TRUE(result.loaded()) << examplePath(name);
         EXPECT_FALSE(result.corrupt.has_value());
         resetTerminal(terminal, machine->input);
         resetCpu(*machine);

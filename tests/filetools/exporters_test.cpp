@@ -61,7 +61,7 @@ TEST(RomExport, RoundTripRestoresTheWordsPresentAndProtected) {
     auto fresh = std::make_unique<Machine>();
     initialiseMachine(*fresh);
     const RomLoadResult result = loadRomFile(fresh->bus, bench.dir.file("prog.ROM"));
-    ASSERT_TRUE(result.opened);
+    ASSERT_TRUE(result.loaded());
     EXPECT_FALSE(result.corrupt);
     for (int address = 0x1F00; address <= 0x20FF; ++address) {
         EXPECT_EQ(fresh->bus.memory[address], exported[address]) << address;

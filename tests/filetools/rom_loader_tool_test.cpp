@@ -93,6 +93,41 @@ TEST(RomLoaderTool, CorruptLineIsReportedAndTheLoadStillCompletes) {
     EXPECT_EQ(bench.screenText().substr(0, expected.size()), expected);
 }
 
+// A corrupt line is shown whole while the report still fits on the screen; a longer one is
+// cut and ended with "...", so that the report's first line stays in view.
+TEST(RomLoaderTool, LongCorruptLineIsCutSoTheReportStaysOnTheScreen) {
+    struct Case {
+        std::size_t length;
+        std::string lastTextRow;  // row 19, the last row the line may take
+    };
+    const Case cases[] = {
+        {1199, std::string(79, 'y')},          // fills rows 5 to 19 but the last cell: whole
+        {1200, std::string(76, 'y') + "..."},  // would push the report down: cut
+        {5000, std::string(76, 'y') + "..."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("LONG.ROM", "M0000=0001\n" + std::string(c.length, 'y') + "\nM0001=0002\n");
+        ScopedWorkingDirectory inDir(dir.path);
+        LoaderBench bench;
+        bench.typeLine("LONG");
+        bench.pressKey();
+        EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
+        EXPECT_EQ(bench.trimmedRow(kFirstTextRow),
+                  "An error occurred while reading the file at line 1")
+            << c.length;
+        EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 1), "The text of the line was:");
+        for (int row = kFirstTextRow + 2; row < 19; ++row)
+            EXPECT_EQ(bench.row(row), std::string(80, 'y')) << c.length << " row " << row;
+        EXPECT_EQ(bench.trimmedRow(19), c.lastTextRow) << c.length;
+        EXPECT_EQ(bench.trimmedRow(20),
+                  "The file is corrupt. Loaded program data may also be damaged.");
+        EXPECT_EQ(bench.trimmedRow(21), "It is recommended that you restart the program now.");
+        EXPECT_EQ(bench.trimmedRow(23), "File loaded.");
+        EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+    }
+}
+
 TEST(CommandLineLoad, LoadsTheNamedFileUnchangedWithoutWaiting) {
     TempDir dir;
     const std::string path = dir.write("program.rom", "M0100=00a5\n");
@@ -117,6 +152,20 @@ TEST(CommandLineLoad, MissingFileIsReportedAndNothingRuns) {
     EXPECT_TRUE(bench.input.script.empty());
 }
 
+// /proc/self/mem opens, but reading it from its start fails: the process has nothing
+// mapped at address 0. A read error is a load error, not an empty program.
+TEST(CommandLineLoad, ReadErrorIsReportedAndNothingRuns) {
+    LoaderBench bench;
+    bench.pressKey();
+    const auto before = bench.bus().memory;
+    EXPECT_FALSE(runCommandLineLoad(bench.console, bench.bus(), "/proc/self/mem"));
+    EXPECT_EQ(bench.bus().memory, before);
+    EXPECT_EQ(bench.trimmedRow(0),
+              "Load error: /proc/self/mem could not be read: Input/output error");
+    EXPECT_EQ(bench.trimmedRow(1), "The lines read before the error are in memory.");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+}
+
 TEST(CommandLineLoad, CorruptLineReportWaitsForAKeySoItCanBeRead) {
     TempDir dir;
     const std::string path = dir.write("bad.ROM", "Z\n");
@@ -128,6 +177,20 @@ TEST(CommandLineLoad, CorruptLineReportWaitsForAKeySoItCanBeRead) {
     EXPECT_EQ(bench.trimmedRow(2), "Z");
     EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
     EXPECT_EQ(bench.input.script.size(), 1u);  // exactly one key taken
+}
+
+TEST(CommandLineLoad, LongCorruptLineIsCutUnderTheHeader) {
+    TempDir dir;
+    const std::string path = dir.write("long.ROM", std::string(3000, 'z') + "\n");
+    LoaderBench bench;
+    bench.pressKey();
+    EXPECT_TRUE(runCommandLineLoad(bench.console, bench.bus(), path));
+    EXPECT_EQ(bench.trimmedRow(0), "An error occurred while reading the file at line 0");
+    EXPECT_EQ(bench.row(2), std::string(80, 'z'));
+    EXPECT_EQ(bench.trimmedRow(19), std::string(76, 'z') + "...");
+    EXPECT_EQ(bench.trimmedRow(20),
+              "The file is corrupt. Loaded program data may also be damaged.");
+    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
 }
 
 TEST(LoaderStubs, ShowTheirTitleAndWaitForAKey) {

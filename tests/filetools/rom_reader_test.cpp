@@ -1,5 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -81,7 +88,7 @@ TEST(RomFile, DataLinesStoreProtectedPresentWordsAndLeaveTheRestAlone) {
     LoaderBench bench;
     MemoryBus& bus = bench.bus();
     const RomLoadResult result = loadRomFile(bus, path);
-    EXPECT_TRUE(result.opened);
+    EXPECT_TRUE(result.loaded());
     EXPECT_FALSE(result.corrupt.has_value());
 
     struct Expected {
@@ -105,11 +112,11 @@ TEST(RomFile, LaterLinesWinAndASecondLoadOverwritesProtectedWords) {
     const std::string first = dir.write("A.ROM", "M0010=1111\nM0010=2222\n");
     const std::string second = dir.write("B.ROM", "M0010=3333\n");
     LoaderBench bench;
-    EXPECT_TRUE(loadRomFile(bench.bus(), first).opened);
+    EXPECT_TRUE(loadRomFile(bench.bus(), first).loaded());
     EXPECT_EQ(bench.bus().memory[0x0010], 0x2222);
-    EXPECT_TRUE(loadRomFile(bench.bus(), first).opened);
+    EXPECT_TRUE(loadRomFile(bench.bus(), first).loaded());
     EXPECT_EQ(bench.bus().memory[0x0010], 0x2222);
-    EXPECT_TRUE(loadRomFile(bench.bus(), second).opened);
+    EXPECT_TRUE(loadRomFile(bench.bus(), second).loaded());
     EXPECT_EQ(bench.bus().memory[0x0010], 0x3333);
     EXPECT_TRUE(bench.bus().writeProtect[0x0010]);
 }
@@ -166,7 +173,7 @@ TEST(RomFile, EmptyFilesLoadNothing) {
         LoaderBench bench;
         const auto before = bench.bus().memory;
         const RomLoadResult result = loadRomFile(bench.bus(), dir.write("E.ROM", text));
-        EXPECT_TRUE(result.opened);
+        EXPECT_TRUE(result.loaded());
         EXPECT_FALSE(result.corrupt.has_value());
         EXPECT_EQ(bench.bus().memory, before);
     }
@@ -177,25 +184,118 @@ TEST(RomFile, MissingFileIsNotOpenedAndMemoryIsUntouched) {
     LoaderBench bench;
     const auto before = bench.bus().memory;
     const RomLoadResult result = loadRomFile(bench.bus(), dir.file("NOPE.ROM"));
-    EXPECT_FALSE(result.opened);
+    EXPECT_FALSE(result.loaded());
     EXPECT_FALSE(result.corrupt.has_value());
     EXPECT_EQ(bench.bus().memory, before);
 }
 
-// A folder named like a ROM file opens as a stream on this system but cannot be read: it
-// is reported like a missing file instead of loading nothing as if all went well.
-TEST(RomFile, FolderIsNotOpened) {
+// A folder named like a ROM file is not loaded as if it were an empty file.
+TEST(RomFile, FolderIsNotLoaded) {
     TempDir dir;
     LoaderBench bench;
     std::filesystem::create_directory(dir.file("FOLDER.ROM"));
-    EXPECT_FALSE(loadRomFile(bench.bus(), dir.file("FOLDER.ROM")).opened);
+    const RomLoadResult result = loadRomFile(bench.bus(), dir.file("FOLDER.ROM"));
+    EXPECT_EQ(result.error, RomFileError::NotRegularFile);
+    EXPECT_EQ(romLoadErrorText("FOLDER.ROM", result),
+              "Load error: FOLDER.ROM is a directory, not a regular file.\n");
+}
+
+TEST(RomFile, ErrorTextsNameTheFileAndTheSystemsReason) {
+    struct Case {
+        RomFileError error;
+        int systemError;
+        std::string text;
+    };
+    const Case cases[] = {
+        {RomFileError::NotFound, ENOENT, "Load error: No such file P.ROM exists!\n"},
+        {RomFileError::CannotOpen, EACCES,
+         "Load error: P.ROM could not be opened: Permission denied\n"},
+        {RomFileError::ReadFailed, EIO,
+         "Load error: P.ROM could not be read: Input/output error\n"
+         "The lines read before the error are in memory.\n"},
+    };
+    for (const Case& c : cases) {
+        RomLoadResult result;
+        result.error = c.error;
+        result.systemError = c.systemError;
+        EXPECT_FALSE(result.loaded());
+        EXPECT_EQ(romLoadErrorText("P.ROM", result), c.text);
+    }
+}
+
+// A file without read permission. Root reads it anyway, so as root the check runs in a
+// child process that has become the unprivileged user "nobody" (65534).
+TEST(RomFile, UnreadableFileIsNotReportedAsMissing) {
+    TempDir dir;
+    const std::string path = dir.write("LOCKED.ROM", "M0000=0001\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    auto check = [&path] {
+        LoaderBench bench;
+        const RomLoadResult result = loadRomFile(bench.bus(), path);
+        return result.error == RomFileError::CannotOpen && result.systemError == EACCES &&
+               romLoadErrorText(path, result) ==
+                   "Load error: " + path + " could not be opened: Permission denied\n";
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not become nobody";
+}
+
+// A file whose second page cannot be read: the process's own memory, read through
+// /proc/self/mem from a mapping of a one-page file that is two pages long (the page past
+// the file's end has nothing behind it).
+TEST(RomFile, ReadErrorPartwayIsALoadErrorAndKeepsTheLinesBeforeIt) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::string text;
+    for (unsigned address = 0; text.size() + 11 <= page; ++address) {
+        char line[16];
+        std::snprintf(line, sizeof line, "M%04x=%04x\n", address, address + 1);
+        text += line;
+    }
+    text.resize(page, '\n');
+    TempDir dir;
+    const int file = ::open(dir.write("PAGE.ROM", text).c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    void* mapping = ::mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, file, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    const int memory = ::open("/proc/self/mem", O_RDONLY);
+    if (memory < 0) {
+        ::munmap(mapping, 2 * page);
+        ::close(file);
+        GTEST_SKIP() << "no /proc/self/mem here";
+    }
+    ASSERT_EQ(
+        ::lseek(memory, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(mapping)), SEEK_SET),
+        static_cast<off_t>(reinterpret_cast<std::uintptr_t>(mapping)));
+
+    LoaderBench bench;
+    const RomLoadResult result = loadRomDescriptor(bench.bus(), memory);
+    ::close(memory);
+    ::munmap(mapping, 2 * page);
+    ::close(file);
+    EXPECT_EQ(result.error, RomFileError::ReadFailed);
+    EXPECT_EQ(result.systemError, EIO);
+    EXPECT_FALSE(result.corrupt.has_value());
+    EXPECT_EQ(bench.bus().memory[0x0000], 1);
+    EXPECT_EQ(bench.bus().memory[0x0100], 0x0101);
 }
 
 TEST(RomStream, ReadsWithoutAFile) {
     LoaderBench bench;
     std::istringstream in("M0005=0042\nM0006=0043");
     const RomLoadResult result = loadRomStream(bench.bus(), in);
-    EXPECT_TRUE(result.opened);
+    EXPECT_TRUE(result.loaded());
     EXPECT_EQ(bench.bus().memory[0x0005], 0x0042);
     EXPECT_EQ(bench.bus().memory[0x0006], 0x0043);
 }

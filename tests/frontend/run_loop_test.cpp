@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "core/io_channels.h"
 #include "run_fixture.h"
 #include "support/headless_emulator.h"
 #include "terminal/terminal.h"
@@ -65,27 +66,20 @@ TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
     EXPECT_EQ(trimmed(f.row(22)), "");  // the halt report is gone
 }
 
-TEST(RunLoop, OpenBusAndWaitLineStops) {
+TEST(RunLoop, OpenBusStopReportsTheAddressUnderEitherBehaviour) {
     struct Case {
         InvalidOpBehavior behaviour;
-        std::initializer_list<Word> program;
         const char* row22;
         const char* row23;
     };
     const Case cases[] = {
-        {InvalidOpBehavior::Halt,
-         {JMP, 0x2000},
-         "No data or open bus at address $2000 [08192]",
-         "System halted."},
-        {InvalidOpBehavior::Ignore,
-         {JMP, 0x2000},
-         "No data or open bus at address $2001 [08193]",
-         ""},
+        {InvalidOpBehavior::Halt, "No data or open bus at address $2000 [08192]", "System halted."},
+        {InvalidOpBehavior::Ignore, "No data or open bus at address $2001 [08193]", ""},
     };
     for (const Case& c : cases) {
         RunFixture f;
         f.e().settings.invalidOpBehavior = c.behaviour;
-        loadProgram(f.e(), 0, c.program);
+        loadProgram(f.e(), 0, {JMP, 0x2000});
         f.idle(2);
         f.type("k");
         f.start();
@@ -144,6 +138,19 @@ TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
     EXPECT_EQ(f.e().machine.cpu.R, 0);  // RTI returned
 }
 
+// Alt+x is no hot key: the program gets "x", and the run goes on.
+TEST(RunLoop, AltLetterReachesTheProgramAsItsCharacter) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SID, JMP, 1});
+    KeyEvent altX = characterKey('x');
+    altX.altDown = true;
+    f.input.script.push_back(altX);
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    ASSERT_EQ(f.e().machine.input.bytes.size(), 1u);
+    EXPECT_EQ(f.e().machine.input.bytes.front(), 'x');
+}
+
 TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
     RunFixture f;
     loadProgram(f.e(), 0, {SID, SNDN, 'X', JMP, 3});
@@ -175,6 +182,50 @@ TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     EXPECT_EQ(f.e().machine.cpu.PC, 2);
     EXPECT_EQ(f.e().machine.input.bytes.size(), 1u);  // only "j"
     EXPECT_TRUE(f.input.script.empty());
+}
+
+// The key that ends a step also acts when it is Esc, F12 or Pause/Break, so that step mode
+// can be left with single key presses.
+TEST(RunLoop, StepKeyEscLeavesTheRun) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    f.press(functionKey(12));
+    f.press(VkEscape);  // ends the first step's wait
+    f.start();
+    EXPECT_FALSE(f.iterate(3));
+    EXPECT_EQ(f.e().machine.cpu.PC, 1) << "the step's instruction ran, no other";
+    EXPECT_EQ(f.e().front.menuSelection, MenuSelection::Menu);
+}
+
+TEST(RunLoop, StepKeyF12LeavesStepMode) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    f.press(functionKey(12));
+    f.press(functionKey(12));  // ends the first step's wait
+    f.start();
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_FALSE(f.e().front.stepMode);
+    ASSERT_TRUE(f.iterate(2)) << "no more waits: the script is empty";
+    EXPECT_EQ(f.e().machine.cpu.PC, 3);
+    EXPECT_EQ(f.input.screensAtKeyWaits.size(), 1u);
+}
+
+TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    f.press(functionKey(12));
+    f.press(VkPause);  // ends the first step's wait
+    f.idle(1);
+    f.type("k");  // dismisses the pause box
+    f.type("j");  // ends the second step's wait
+    f.start();
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_TRUE(f.e().front.pauseRequested);
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(consoleRowText(f.input.screensAtKeyWaits[1], 10).substr(35, 6), "PAUSED");
+    EXPECT_FALSE(f.e().front.pauseRequested);
+    EXPECT_TRUE(f.e().front.stepMode);
+    EXPECT_EQ(f.e().machine.cpu.PC, 2);
 }
 
 TEST(RunLoop, PauseBoxThenFullRedraw) {
@@ -254,6 +305,82 @@ TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
     EXPECT_EQ(f.e().machine.cpu.PC, 0x2002);
     EXPECT_EQ(terminalCell(f.e().terminal, 0, 1), '!');
     EXPECT_EQ(terminalCell(f.e().terminal, 1, 1), 0);
+}
+
+TEST(RunLoop, BuzzerRingsTheConsoleBellOncePerPass) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    f.start();
+    const std::uint32_t before = f.console().screen.bellCount;
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.console().screen.bellCount, before);
+    setTimerControl(f.e().machine, kBuzzer);
+    ASSERT_TRUE(f.iterate(3));
+    EXPECT_EQ(f.console().screen.bellCount, before + 3);
+    EXPECT_EQ(f.e().machine.events.buzzerPulses, 0) << "every pulse was rung";
+}
+
+TEST(RunLoop, F3ResetsTheCpuAndTheRunGoesOnFromTheResetVector) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP, NOP});
+    f.idle(3);
+    f.press(functionKey(3));
+    f.start();
+    ASSERT_TRUE(f.iterate(3));
+    EXPECT_EQ(f.e().machine.cpu.PC, 3);
+    f.e().machine.cpu.A = 0x1234;
+    f.e().machine.cpu.D = 1;
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.e().machine.cpu.instructionAddress, 0);  // the reset vector's instruction ran
+    EXPECT_EQ(f.e().machine.cpu.PC, 1);
+    EXPECT_EQ(f.e().machine.cpu.A, 0);
+    EXPECT_EQ(f.e().machine.cpu.D, 0);
+    EXPECT_EQ(f.e().machine.cpu.totalCycles, 4u) << "the reset leaves the cycle count";
+}
+
+TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
+    RunFixture f;
+    loadProgram(f.e(), 0, {SNDN, 'A', JMP, 2});
+    f.press(functionKey(7));
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    EXPECT_EQ(f.e().run.currentView, ViewKind::MemoryView);
+    EXPECT_EQ(trimmed(f.row(0)), "") << "the memory view cleared the console";
+    f.press(functionKey(4));
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(f.e().run.currentView, ViewKind::TerminalView);
+    EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
+    ASSERT_TRUE(f.iterate(1));
+    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(1)), "A|");
+    EXPECT_EQ(f.e().terminal.redrawCounter, 0) << "a full redraw";
+}
+
+TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
+    struct Case {
+        bool slowMode;
+        int waitMs;
+        bool logView;
+        int sleeps;
+        std::int64_t slept;
+    };
+    const Case cases[] = {
+        {false, 50, false, 0, 0},   // full speed: no sleep
+        {true, 50, false, 4, 200},  // slow mode: the wait after every iteration
+        {true, 0, false, 4, 0},     // a wait of 0 only gives up the processor
+        {false, 20, true, 4, 80},   // the log view sleeps without slow mode
+    };
+    for (const Case& c : cases) {
+        RunFixture f;
+        f.e().settings.slowMode = c.slowMode;
+        f.e().settings.slowModeWaitMs = c.waitMs;
+        loadProgram(f.e(), 0, {JMP, 0});
+        f.start();
+        if (c.logView) f.e().run.currentView = ViewKind::DisassemblyLogView;
+        ASSERT_TRUE(f.iterate(4));
+        EXPECT_EQ(f.input.sleeps, c.sleeps) << c.slowMode << c.waitMs << c.logView;
+        EXPECT_EQ(f.input.sleptMilliseconds, c.slept) << c.slowMode << c.waitMs << c.logView;
+    }
 }
 
 TEST(RunLoop, EndOfInputEndsTheRun) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/io_channels.h"
 #include "run_fixture.h"
 #include "terminal/terminal.h"
 
@@ -65,7 +66,7 @@ TEST(RegisterView, ShowsEveryRegisterAndVector) {
     cpu.I2 = 0x0006;
     cpu.IV = 0x0007;
     cpu.TA = 0x0A0A;
-    cpu.TCN = 0x0042;
+    setTimerControl(f.e().machine, 0x0042);
     cpu.TB = 0x0B0B;
     cpu.Z = cpu.C = cpu.R = 1;
     cpu.totalCycles = 4000000000u;

@@ -1,0 +1,103 @@
+// The loader's screens: the prompt, the load error, the corrupt-line report, and the two
+// ways in (the main menu's tool and the command line).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "filetools/rom_loader.h"
+
+namespace vireo {
+
+namespace {
+
+// Under the corrupt line the report has four more rows (two lines of advice, a blank line,
+// and "File loaded."), and the key prompt takes the last row of the screen.
+constexpr int kRowsUnderCorruptLine = 4;
+constexpr std::string_view kCutMark = "...";
+
+// The corrupt line as the report shows it: whole when it fits between the cursor and the
+// rows the report needs under it; otherwise cut and ended with "...", so that nothing
+// scrolls the report's first line away.
+std::string lineAsShown(const ConsoleScreen& screen, const std::string& text) {
+    constexpr int lastRow = kConsoleRows - 1 - kRowsUnderCorruptLine;  // after the line end
+    ConsoleScreen scratch = screen;
+    consoleWrite(scratch, text);
+    consolePut(scratch, '\n');
+    if (scratch.cursorY <= lastRow) return text;
+
+    // The longest start of the line that fits with the mark after it.
+    scratch = screen;
+    std::size_t fitting = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool markWraps =
+            scratch.cursorX + static_cast<int>(kCutMark.size()) >= kConsoleColumns;
+        if (scratch.cursorY + 1 + (markWraps ? 1 : 0) <= lastRow) fitting = i;
+        if (i == text.size() || scratch.cursorY > lastRow) break;
+        consolePut(scratch, static_cast<std::uint8_t>(text[i]));
+    }
+    return text.substr(0, fitting) + std::string(kCutMark);
+}
+
+void printLoadError(Console& console, const std::string& path, const RomLoadResult& result) {
+    clearScreen(console);
+    writeText(console, romLoadErrorText(path, result));
+    waitForKey(console);
+}
+
+}  // namespace
+
+void printCorruptLineReport(Console& console, const CorruptLine& corrupt) {
+    writeText(console, "An error occurred while reading the file at line ");
+    writeText(console, std::to_string(corrupt.lineNumber));
+    writeText(console, "\n");
+    writeText(console, "The text of the line was:\n");
+    writeText(console, lineAsShown(console.screen, corrupt.text));
+    writeText(console, "\n");
+    writeText(console, "The file is corrupt. Loaded program data may also be damaged.\n");
+    writeText(console, "It is recommended that you restart the program now.\n\n");
+}
+
+void printRomLoaderPrompt(Console& console) {
+    clearScreen(console);
+    printBanner(console, kBannerTitleAndRule);
+    writeText(console, "Load ROM Tool\n");
+    writeText(console, "File name to load? Press return to exit.\n");
+    setColor(console, Colour::LightRed);
+    writeText(console, "Do not include the file extension!\n");
+    restoreColor(console);
+}
+
+bool runRomLoaderTool(Console& console, MemoryBus& bus) {
+    printRomLoaderPrompt(console);
+    const std::string name = readLineOnBar(console);
+    restoreColor(console);
+    clearScreen(console);
+    printBanner(console, kBannerTitleAndRule);
+    if (name.empty()) return false;
+
+    const std::string path = name + std::string(kRomExtension);
+    const RomLoadResult result = loadRomFile(bus, path);
+    if (!result.loaded()) {
+        printLoadError(console, path, result);
+        return false;
+    }
+    if (result.corrupt) printCorruptLineReport(console, *result.corrupt);
+    writeText(console, "File loaded.\n");
+    waitForKey(console);
+    return true;
+}
+
+bool runCommandLineLoad(Console& console, MemoryBus& bus, const std::string& path) {
+    const RomLoadResult result = loadRomFile(bus, path);
+    if (!result.loaded()) {
+        printLoadError(console, path, result);
+        return false;
+    }
+    if (result.corrupt) {
+        printCorruptLineReport(console, *result.corrupt);
+        waitForKey(console);
+    }
+    return true;
+}
+
+}  // namespace vireo
