@@ -1,12 +1,9 @@
 // Where keys come from (a real terminal or a script), the readers built on them (the
 // single-key wait and the two line editors), and the run loop's sleep.
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "console/console.h"
-#include "console/posix_terminal.h"
 
 namespace vireo {
 
@@ -59,8 +56,7 @@ void sleepMilliseconds(Console& console, int milliseconds) {
         ++console.headless->sleeps;
         console.headless->sleptMilliseconds += std::max(milliseconds, 0);
     } else {
-        std::this_thread::yield();
-        if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        sleepThread(milliseconds);
     }
     serviceConsoleOnNextPass(console);
 }

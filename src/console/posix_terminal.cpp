@@ -6,9 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #include "console/posix_io.h"
 #include "console/terminal_restore.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
 constexpr auto kEscapeSilence = std::chrono::milliseconds(50);  // a lone Esc after this
-constexpr auto kInputPollInterval = std::chrono::milliseconds(1);
 
 termios rawModeOf(const termios& saved) {
     termios raw = saved;
@@ -102,20 +101,6 @@ int waitForInput(int fd, int timeoutMs) {
 
 }  // namespace
 
-bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
-    if (throttle.countdown > 1) {
-        --throttle.countdown;
-        return false;
-    }
-    now = std::chrono::steady_clock::now();
-    if (now - throttle.lastLook < std::chrono::microseconds(250))
-        throttle.stride = std::min(throttle.stride * 2, 64u);
-    else if (now - throttle.lastLook > std::chrono::milliseconds(1)) throttle.stride = 1;
-    throttle.countdown = throttle.stride;
-    throttle.lastLook = now;
-    return true;
-}
-
 std::string terminalUnavailableReason() {
     bool input = ::isatty(STDIN_FILENO) == 1;
     bool output = ::isatty(STDOUT_FILENO) == 1;
@@ -160,6 +145,11 @@ void closeTerminal(PosixTerminal& terminal) {
     terminal.shown.clear();
 }
 
+void lookAtOnce(PosixTerminal& terminal) {
+    lookAtNextCall(terminal.inputLook);
+    lookAtNextCall(terminal.renderLook);
+}
+
 std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
     if (!terminal.pending.empty()) return takePending(terminal);
     if (terminal.endOfInput) return closedEvent();
@@ -198,6 +188,11 @@ KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
         else if (ready < 0 && errno != EINTR) terminal.endOfInput = true;
         if (terminal.endOfInput) settleHeldBytes(terminal, std::chrono::steady_clock::now());
     }
+}
+
+void sleepThread(int milliseconds) {
+    std::this_thread::yield();
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace vireo
