@@ -165,10 +165,12 @@ mark=$(milliseconds)
 start_console
 wait_for "No file is currently loaded!"
 wait_for "Waiting for user..."
-echo "main menu after $(elapsed "$mark")"
+# Light red (attribute 12 on black) as the terminal shows it: the console's colours arrive.
+tmux -L "$tmux_socket" capture-pane -p -e -t vireo | grep -qF $'\e[91mNo file is currently' ||
+    fail "the warning is not light red: $(tmux -L "$tmux_socket" capture-pane -p -e -t vireo | cat -v)"
 title=$(tmux -L "$tmux_socket" display -p -t vireo '#{pane_title}')
 [ "$title" = "$(build/vireo --version)" ] || fail "the console's title is \"$title\""
-echo "main menu shown, title \"$title\""
+echo "main menu shown, in its colours, title \"$title\""
 leave_through_exit
 echo "x, y: exit status 0 ($(elapsed "$mark"))"
 
@@ -185,64 +187,5 @@ wait_for "Select a function to continue."
 ! pane_text | grep -qF "No file is currently loaded!" || fail "the menu says no file is loaded"
 leave_through_exit
 echo "hello: greeting, halt, z, menu, x, y: exit status 0 ($(elapsed "$mark"))"
-
-echo "windows-build: passed in $(elapsed "$started")"
-    exit 0
-fi
-pane_text() { tmux -L "$tmux_socket" capture-pane -p -t vireo; }
-# Waits until the pane shows `text` (at most a minute).
-wait_for() {
-    local text=$1 deadline=$(($(milliseconds) + 60000))
-    while ! pane_text | grep -qF -- "$text"; do
-        if [ "$(milliseconds)" -gt "$deadline" ]; then
-            pane_text >&2
-            fail "the console never showed \"$text\""
-        fi
-        sleep 0.2
-    done
-}
-keys() { tmux -L "$tmux_socket" send-keys -t vireo "$@"; }
-# Starts `wine vireo.exe ARGUMENTS...` in a fresh pane; the pane then shows its exit status.
-start_console() {
-    tmux -L "$tmux_socket" kill-session -t vireo 2>/dev/null || true
-    tmux -L "$tmux_socket" new-session -d -s vireo -x 80 -y 25 -c "$root" \
-        "wine $exe $*; echo \"vireo exit status \$?.\"; sleep 600"
-}
-leave_through_exit() {
-    keys x
-    wait_for "Are you sure you want to exit?"
-    keys y
-    wait_for "vireo exit status"
-    pane_text | grep -qF "vireo exit status 0." || fail "$(pane_text | grep -F "vireo exit status")"
-}
-
-phase "At a console under wine: the main menu, then x and y"
-mark=$(milliseconds)
-start_console
-wait_for "No file is currently loaded!"
-wait_for "Waiting for user..."
-echo "main menu after $(elapsed "$mark")"
-title=$(tmux -L "$tmux_socket" display -p -t vireo '#{pane_title}')
-[ "$title" = "$(build/vireo --version)" ] || fail "the console's title is \"$title\""
-echo "main menu shown, title \"$title\""
-leave_through_exit
-echo "x, y: exit status 0 ($(elapsed "$mark"))"
-
-phase "At a console under wine: the echo example, hot keys, Esc"
-mark=$(milliseconds)
-start_console build/examples/echo.ROM
-wait_for "Dusk Terminal v0.07w"
-keys -l "typed under wine"
-wait_for "typed under wine"
-keys F5
-wait_for "Current CPU Status Display"
-keys F4
-wait_for "Dusk Terminal v0.07w"
-keys M-5  # Alt+5, the alternative for F5
-wait_for "Current CPU Status Display"
-keys Escape
-wait_for "Select a function to continue."
-leave_through_exit
-echo "echo, F5, F4, Alt+5, Esc, x, y: as on Linux ($(elapsed "$mark"))"
 
 echo "windows-build: passed in $(elapsed "$started")"
