@@ -1,0 +1,239 @@
+// The headless run in this process: the examples' output byte for byte, the exit status of
+// every way a run ends, the cycle limit to the pass, typed input one key at a time, the
+// log equal to the interactive run's, and the files that cannot be used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/engine.h"
+#include "core/io_channels.h"
+#include "frontend/main_menu.h"
+#include "headless_fixture.h"
+#include "support/headless_emulator.h"
+
+namespace vireo {
+namespace {
+
+TEST(HeadlessRun, ExamplesWriteExactlyWhatTheySendToTheTerminal) {
+    for (const testing::ExampleOutput& example : testing::haltingExamples()) {
+        HeadlessCase run;
+        EXPECT_EQ(run.run(exampleRom(example.name)), kExitSoftwareHalt) << example.name;
+        EXPECT_EQ(run.output, example.output) << example.name;
+        EXPECT_EQ(run.errors, "") << example.name;
+    }
+}
+
+TEST(HeadlessRun, EchoGetsStandardInputAsTypedKeys) {
+    HeadlessCase run;
+    EXPECT_EQ(run.runWithInput(exampleRom("echo"), "Hi there\r", cycleLimit(100000)),
+              kExitCycleLimit);
+    EXPECT_EQ(run.output, testing::kEchoPrompt + "Hi there\r");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.run(exampleRom("echo"), cycleLimit(100000)), kExitCycleLimit);
+    EXPECT_EQ(run.output, testing::kEchoPrompt) << "no input, no keys";
+}
+
+// Each byte goes in when the queue is empty: a program that takes no key finds exactly
+// one waiting at its end, and a long input reaches an echoing program whole and in order.
+TEST(HeadlessRun, InputIsTypedOneByteAtATime) {
+    HeadlessCase run;
+    run.dir.write("input", "abc");
+    LoadedEmulator hello(exampleRom("hello"));
+    const int input = ::open(run.dir.file("input").c_str(), O_RDONLY | O_CLOEXEC);
+    const int output = run.createFile("output");
+    EXPECT_EQ(runHeadless(hello.e(), {}, {input, output, 2}), kExitSoftwareHalt);
+    ::close(input);
+    ::close(output);
+    EXPECT_EQ(run.dir.read("output"), testing::kHelloOutput);
+    ASSERT_EQ(hello.e().machine.input.bytes.size(), 1u);
+    EXPECT_EQ(hello.e().machine.input.bytes.front(), 'a');
+
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(run.runWithInput(exampleRom("echo"), text, cycleLimit(1000000)), kExitCycleLimit);
+    EXPECT_EQ(run.output, testing::kEchoPrompt + text);
+}
+
+TEST(HeadlessRun, ExitStatusSaysHowTheRunEnded) {
+    struct Case {
+        const char* what;
+        std::string rom;
+        int status;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"HLT", romText({0xFF}), kExitSoftwareHalt, ""},
+        {"WAIT, line high", romText({0x00, 0x67}), 3,
+         "vireo: Encountered WAIT at address $0402 [01026]\nWAIT line default state HI, the "
+         "CPU is waiting for a signal that will never change!\n"},
+        {"open bus", "Mffff=3000\r\n", 5, "vireo: No data or open bus at address $3000 [12288]\n"},
+        {"cycle limit", romText({0x3B, 0x0400}), kExitCycleLimit, ""},  // JMP $0400
+    };
+    for (const Case& c : cases) {
+        HeadlessCase run;
+        EXPECT_EQ(run.run(run.writeRom(c.rom), cycleLimit(100000)), c.status) << c.what;
+        EXPECT_EQ(run.errors, c.errors) << c.what;
+        EXPECT_EQ(run.output, "") << c.what;
+    }
+    EXPECT_EQ(exitStatusForStop(StopReason::InvalidLo), kExitInvalidStop);
+    EXPECT_EQ(exitStatusForStop(StopReason::InvalidHi), kExitInvalidStop);
+    EXPECT_EQ(exitStatusForStop(StopReason::None), kExitInvalidStop);
+}
+
+// The same passes one by one, each write handed over as the run loop does, until the
+// program stops or the cycles reach `limit`.
+struct ReferenceRun {
+    bool halted = false;
+    std::string output;
+    std::uint32_t totalCycles = 0;
+    Word pc = 0;
+};
+ReferenceRun runPassByPass(const std::string& romPath, std::uint64_t limit) {
+    LoadedEmulator loaded(romPath);
+    Machine& machine = loaded.e().machine;
+    machine.cpu.totalCycles = 0;
+    resetCpu(machine);
+    ReferenceRun reference;
+    TraceText text{};
+    while (!machine.cpu.halted && machine.cpu.totalCycles < limit) {
+        text = runMachinePass(machine, loaded.e().settings, text);
+        if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0)
+            reference.output += static_cast<char>(machine.io.channelValue[0] & 0xFF);
+    }
+    reference.halted = machine.cpu.halted;
+    reference.totalCycles = machine.cpu.totalCycles;
+    reference.pc = machine.cpu.PC;
+    return reference;
+}
+
+// Batches end exactly after the pass that reaches the limit, as single passes do, with or
+// without the log. A stop in that pass is the end the status reports.
+TEST(HeadlessRun, CycleLimitEndsTheRunAfterThePassThatReachesIt) {
+    const std::uint32_t whole = runPassByPass(exampleRom("primes"), UINT64_MAX).totalCycles;
+    ASSERT_GT(whole, 10000u);
+    for (std::uint64_t limit : {1u, 2u, 7u, 1000u, whole / 2 + 1, whole - 1, whole}) {
+        const ReferenceRun reference = runPassByPass(exampleRom("primes"), limit);
+        const int status = reference.halted ? kExitSoftwareHalt : kExitCycleLimit;
+        EXPECT_EQ(reference.halted, limit == whole);
+        for (bool log : {false, true}) {
+            HeadlessCase run;
+            ScopedWorkingDirectory inDir(run.dir.path);
+            LoadedEmulator primes(exampleRom("primes"));
+            const int output = run.createFile("output");
+            EXPECT_EQ(runHeadless(primes.e(), cycleLimit(limit, log), {-1, output, 2}), status)
+                << limit;
+            ::close(output);
+            EXPECT_EQ(primes.e().machine.cpu.totalCycles, reference.totalCycles) << limit;
+            EXPECT_EQ(primes.e().machine.cpu.PC, reference.pc) << limit;
+            EXPECT_EQ(run.dir.read("output"), reference.output) << limit;
+        }
+    }
+}
+
+// The largest limit: the count of cycles does not wrap with totalCycles.
+TEST(HeadlessRun, LargestCycleLimitIsNoLimit) {
+    HeadlessCase run;
+    EXPECT_EQ(run.run(exampleRom("primes"), cycleLimit(UINT64_MAX)), kExitSoftwareHalt);
+    EXPECT_EQ(run.output, testing::kPrimesOutput);
+}
+
+// With input, the run with the log (single passes) and the one without (batches) type
+// every key after the same pass.
+TEST(HeadlessRun, KeysGoInAfterTheSamePassWithAndWithoutTheLog) {
+    std::uint32_t cycles[2] = {};
+    std::string outputs[2];
+    for (bool log : {false, true}) {
+        HeadlessCase run;
+        ScopedWorkingDirectory inDir(run.dir.path);
+        run.dir.write("input", "typed\rkeys");
+        LoadedEmulator echo(exampleRom("echo"));
+        const int input = ::open(run.dir.file("input").c_str(), O_RDONLY | O_CLOEXEC);
+        const int output = run.createFile("output");
+        EXPECT_EQ(runHeadless(echo.e(), cycleLimit(54321, log), {input, output, 2}),
+                  kExitCycleLimit);
+        ::close(input);
+        ::close(output);
+        cycles[log] = echo.e().machine.cpu.totalCycles;
+        outputs[log] = run.dir.read("output");
+    }
+    EXPECT_EQ(outputs[0], testing::kEchoPrompt + "typed\rkeys");
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(cycles[1], cycles[0]);
+}
+
+// LOG.TXT of the interactive Run of `romPath` (logging on, started from the command line).
+std::string interactiveLog(const std::string& romPath) {
+    TempDir dir;
+    ScopedWorkingDirectory inDir(dir.path);
+    testing::HeadlessEmulator interactive({romPath});
+    interactive.input.closeWhenEmpty = false;  // polls find no key; the stop report ends it
+    interactive.e().settings.executionLogging = true;
+    runMainLoop(interactive.e());  // runs to the stop; the closed input ends the program
+    return dir.read("LOG.TXT");
+}
+
+TEST(HeadlessRun, LogEqualsTheInteractiveRunsLog) {
+    HeadlessCase wait;
+    const std::string waitRom = wait.writeRom(romText({0x05, 0x0041, 0xC3, 0x0042, 0x67}));
+    for (const std::string& rom : {exampleRom("hello"), exampleRom("stack"), waitRom}) {
+        const std::string expected = interactiveLog(rom);
+        ASSERT_GT(expected.size(), 300u) << rom;
+        HeadlessCase run;
+        ScopedWorkingDirectory inDir(run.dir.path);
+        HeadlessOptions options;
+        options.log = true;
+        run.run(rom, options);
+        EXPECT_EQ(run.dir.read("LOG.TXT"), expected) << rom;
+    }
+}
+
+TEST(HeadlessRun, RomThatCannotBeLoadedIsReportedWithStatusOne) {
+    HeadlessCase run;
+    ScopedWorkingDirectory inDir(run.dir.path);
+    HeadlessOptions options;
+    options.log = true;
+    EXPECT_EQ(run.run("MISSING.ROM", options), kExitFailure);
+    EXPECT_EQ(run.errors, "Load error: No such file MISSING.ROM exists!\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_FALSE(std::filesystem::exists(run.dir.path / "LOG.TXT")) << "no Run, no log";
+    EXPECT_EQ(run.run(run.dir.path.string(), options), kExitFailure);
+    EXPECT_EQ(run.errors,
+              "Load error: " + run.dir.path.string() + " is a directory, not a regular file.\n");
+}
+
+TEST(HeadlessRun, LogThatCannotBeOpenedIsReportedWithStatusOne) {
+    HeadlessCase run;
+    ScopedWorkingDirectory inDir(run.dir.path);
+    std::filesystem::create_directory(run.dir.path / "LOG.TXT");
+    HeadlessOptions options;
+    options.log = true;
+    EXPECT_EQ(run.run(exampleRom("hello"), options), kExitFailure);
+    EXPECT_EQ(run.errors, "vireo: LOG.TXT could not be opened: Is a directory\n");
+    EXPECT_EQ(run.output, "") << "the program does not run";
+}
+
+// A corrupt line is reported as the interactive load reports it, its bytes made safe to
+// print, and the program runs with the lines before it.
+TEST(HeadlessRun, CorruptLineIsReportedAndTheProgramRuns) {
+    HeadlessCase run;
+    const std::string rom = romText({0xC3, 0x0058, 0xFF}) + "\r\n\x1b[2Jbad line\t\xc3\xa9\r\n";
+    EXPECT_EQ(run.run(run.writeRom(rom)), kExitSoftwareHalt);
+    EXPECT_EQ(run.output, "X");
+    EXPECT_EQ(run.errors,
+              "An error occurred while reading the file at line 5\n"
+              "The text of the line was:\n"
+              "\\x1b[2Jbad line\t\\xc3\\xa9\n"
+              "The file is corrupt. Loaded program data may also be damaged.\n"
+              "It is recommended that you restart the program now.\n\n");
+}
+
+TEST(HeadlessRun, CycleLimitIsAWholeNumberFromOne) {
+    EXPECT_EQ(parseCycleLimit("1"), 1u);
+    EXPECT_EQ(parseCycleLimit("18446744073709551615"), UINT64_MAX);
+    for (const char* bad : {"", "0", "-1", "+5", "12x", " 5", "1e6", "18446744073709551616"})
+        EXPECT_FALSE(parseCycleLimit(bad).has_value()) << bad;
+}
+
+}  // namespace
+}  // namespace vireo
