@@ -138,28 +138,30 @@ TEST(HeadlessRun, LargestCycleLimitIsNoLimit) {
     EXPECT_EQ(run.output, testing::kPrimesOutput);
 }
 
-// With input, the run with the log (single passes) and the one without (batches) type
-// every key after the same pass.
-TEST(HeadlessRun, KeysGoInAfterTheSamePassWithAndWithoutTheLog) {
-    std::uint32_t cycles[2] = {};
-    std::string outputs[2];
+// The next key goes in right after the pass that took the last one, in the run with the
+// log (single passes) and in the one without (batches) alike: a program that counts its
+// keys in an interrupt handler, and idles otherwise, gets every key at once.
+TEST(HeadlessRun, KeysGoInAfterThePassThatTookTheLastOne) {
+    // idle: INY; JMP idle. on_key: INX; RCVA 0; RTI.
+    const std::string rom =
+        romText({0x33, 0x3B, 0x0400, 0x31, 0x98, 0x0000, 0x5E}) + "Mfffc=0403\r\n";
+    const std::string keys(1000, 'k');
+    MachineState ends[2];
     for (bool log : {false, true}) {
         HeadlessCase run;
         ScopedWorkingDirectory inDir(run.dir.path);
-        run.dir.write("input", "typed\rkeys");
-        LoadedEmulator echo(exampleRom("echo"));
+        run.dir.write("input", keys);
+        LoadedEmulator counter(run.writeRom(rom));
         const int input = ::open(run.dir.file("input").c_str(), O_RDONLY | O_CLOEXEC);
-        const int output = run.createFile("output");
-        EXPECT_EQ(runHeadless(echo.e(), cycleLimit(54321, log), {input, output, 2}),
+        EXPECT_EQ(runHeadless(counter.e(), cycleLimit(50000, log), {input, -1, 2}),
                   kExitCycleLimit);
         ::close(input);
-        ::close(output);
-        cycles[log] = echo.e().machine.cpu.totalCycles;
-        outputs[log] = run.dir.read("output");
+        ends[log] = counter.e().machine.cpu;
     }
-    EXPECT_EQ(outputs[0], testing::kEchoPrompt + "typed\rkeys");
-    EXPECT_EQ(outputs[1], outputs[0]);
-    EXPECT_EQ(cycles[1], cycles[0]);
+    EXPECT_EQ(ends[0].X, 1000);
+    EXPECT_EQ(ends[1].X, ends[0].X);
+    EXPECT_EQ(ends[1].Y, ends[0].Y);
+    EXPECT_EQ(ends[1].totalCycles, ends[0].totalCycles);
 }
 
 // LOG.TXT of the interactive Run of `romPath` (logging on, started from the command line).
