@@ -28,6 +28,10 @@ struct KeySource {
 
 // The next input byte if one is there now; nothing when none has come yet or input ended.
 std::optional<std::uint8_t> takeInputByte(KeySource& source);
+// Whether every byte has been taken and no more will come.
+inline bool inputUsedUp(const KeySource& source) {
+    return source.ended && source.next == source.end;
+}
 
 // Output bytes collected for one write now and then.
 struct ByteSink {

@@ -43,7 +43,7 @@ void report(const HeadlessRun& run, const std::string& text) {
 // Whenever the queue is empty, the next input byte that is there goes into it.
 void typeWhenQueueEmpty(HeadlessRun& run) {
     Machine& machine = run.emulator.machine;
-    if (!fifoEmpty(machine.input)) return;
+    if (!fifoEmpty(machine.input) || inputUsedUp(run.keys)) return;
     if (const std::optional<std::uint8_t> byte = takeInputByte(run.keys)) {
         pushTypedByte(machine, *byte);
     } else if (run.keys.readError != 0) {
@@ -68,8 +68,9 @@ int passesForNextBatch(const HeadlessRun& run) {
     return static_cast<int>(std::clamp<std::uint64_t>(left / kMostStepPassCycles, 1, kBatchPasses));
 }
 
-// A byte the last pass sent to the terminal, handed over once, as the run loop does: to the
-// terminal device (whose reset code empties the keyboard queue) and to the output.
+// A byte the last pass sent to the terminal, handed over once, as the run loop does. The
+// output stands in for the terminal's screen; of what the terminal does with a byte, only
+// its reset code reaches the machine (it empties the keyboard queue), so that is done too.
 bool deliverTerminalWrite(HeadlessRun& run) {
     Emulator& emulator = run.emulator;
     Machine& machine = emulator.machine;
@@ -77,9 +78,9 @@ bool deliverTerminalWrite(HeadlessRun& run) {
           machine.io.lastChannel == kTerminalChannel))
         return true;
     machine.io.channelWritten = false;
-    const Word value = machine.io.channelValue[kTerminalChannel];
-    putByte(emulator.terminal, machine.input, emulator.console, emulator.settings, value);
-    return putOutputByte(run.output, static_cast<std::uint8_t>(value & 0xFF));
+    const auto byte = static_cast<std::uint8_t>(machine.io.channelValue[kTerminalChannel] & 0xFF);
+    if (byte == kTerminalReset) resetTerminal(emulator.terminal, machine.input);
+    return putOutputByte(run.output, byte);
 }
 
 // Writes the output waiting; false when writing failed or nobody reads the output.

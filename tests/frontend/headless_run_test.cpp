@@ -55,6 +55,20 @@ TEST(HeadlessRun, InputIsTypedOneByteAtATime) {
     EXPECT_EQ(run.output, testing::kEchoPrompt + text);
 }
 
+// The terminal's reset code empties the keyboard queue here too: the key waiting then is
+// lost, and the next one is typed.
+TEST(HeadlessRun, TerminalResetEmptiesTheKeyboardQueue) {
+    // SID; SNDN $FE; CID; idle: JMP idle. on_key: RCVA 0; SNDA 0; RTI.
+    const std::string rom =
+        romText({0x3A, 0xC3, 0x00FE, 0x39, 0x3B, 0x0404, 0x98, 0x0000, 0x94, 0x0000, 0x5E}) +
+        "Mfffc=0406\r\n";
+    HeadlessCase run;
+    EXPECT_EQ(run.runWithInput(run.writeRom(rom), "ab", cycleLimit(10000)), kExitCycleLimit);
+    EXPECT_EQ(run.output,
+              "\xFE"
+              "b");
+}
+
 TEST(HeadlessRun, ExitStatusSaysHowTheRunEnded) {
     struct Case {
         const char* what;
