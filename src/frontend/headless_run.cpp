@@ -56,12 +56,13 @@ void typeWhenQueueEmpty(HeadlessRun& run) {
 // How many passes the next batch may run. Single passes while logging (the log takes every
 // pass's lines) and while a key waits in the queue with more input to come (the pass that
 // takes it must be followed by the next key at once; such passes are full passes anyway).
-// Under a cycle limit, no more passes than cannot reach it before the batch's last pass:
-// the run then ends exactly after the pass that reaches it, as with single passes.
+// Under a cycle limit, few enough passes that none but the batch's last can reach it (a
+// pass that executes an instruction costs at most kMostStepPassCycles): the run then ends
+// right after the pass that reaches the limit, as with single passes.
 int passesForNextBatch(const HeadlessRun& run) {
     const Emulator& emulator = run.emulator;
     if (run.options.log) return 1;
-    if (!fifoEmpty(emulator.machine.input) && !run.keys.ended) return 1;
+    if (!fifoEmpty(emulator.machine.input) && !inputUsedUp(run.keys)) return 1;
     if (!run.options.maxCycles) return kBatchPasses;
     if (emulator.settings.emulationMode != EmulationMode::Fast) return 1;
     const std::uint64_t left = *run.options.maxCycles - run.cycles;
@@ -133,14 +134,12 @@ bool prepareHeadlessRun(HeadlessRun& run) {
     resetTerminal(emulator.terminal, emulator.machine.input);
     resetCpu(emulator.machine);
     emulator.run.traceText = TraceText{};
-    emulator.front.running = true;
     return true;
 }
 
 // The exit status once the run has ended, with what the error stream must say.
 int finishHeadlessRun(HeadlessRun& run, RunEnd end) {
     Emulator& emulator = run.emulator;
-    emulator.front.running = false;
     if (end != RunEnd::OutputFailed && !flushOutput(run.output)) end = RunEnd::OutputFailed;
     closeLog(emulator.run.log);
     if (end == RunEnd::OutputFailed) {
