@@ -178,29 +178,40 @@ TEST(HeadlessRun, KeysGoInAfterThePassThatTookTheLastOne) {
     EXPECT_EQ(ends[1].totalCycles, ends[0].totalCycles);
 }
 
-// LOG.TXT of the interactive Run of `romPath` (logging on, started from the command line).
-std::string interactiveLog(const std::string& romPath) {
+// LOG.TXT of the interactive Run of `romPath` (logging on, started from the command line),
+// with `key` typed before its first pass when there is one.
+std::string interactiveLog(const std::string& romPath, const std::string& key) {
     TempDir dir;
     ScopedWorkingDirectory inDir(dir.path);
     testing::HeadlessEmulator interactive({romPath});
     interactive.input.closeWhenEmpty = false;  // polls find no key; the stop report ends it
+    interactive.type(key);
     interactive.e().settings.executionLogging = true;
-    runMainLoop(interactive.e());  // runs to the stop; the closed input ends the program
+    runMainLoop(interactive.e());
     return dir.read("LOG.TXT");
 }
 
+// The same lines for the same passes, interrupt lines included: a key waiting from the
+// first pass on, which hello (interrupts disabled) never takes, adds lines to every pass.
 TEST(HeadlessRun, LogEqualsTheInteractiveRunsLog) {
     HeadlessCase wait;
     const std::string waitRom = wait.writeRom(romText({0x05, 0x0041, 0xC3, 0x0042, 0x67}));
-    for (const std::string& rom : {exampleRom("hello"), exampleRom("stack"), waitRom}) {
-        const std::string expected = interactiveLog(rom);
+    const std::pair<std::string, std::string> cases[] = {{exampleRom("hello"), ""},
+                                                         {exampleRom("stack"), ""},
+                                                         {waitRom, ""},
+                                                         {exampleRom("hello"), "k"}};
+    for (const auto& [rom, key] : cases) {
+        const std::string expected = interactiveLog(rom, key);
         ASSERT_GT(expected.size(), 300u) << rom;
+        if (!key.empty()) {
+            EXPECT_NE(expected.find("FIFO DATA PULSE"), std::string::npos);
+        }
         HeadlessCase run;
         ScopedWorkingDirectory inDir(run.dir.path);
         HeadlessOptions options;
         options.log = true;
-        run.run(rom, options);
-        EXPECT_EQ(run.dir.read("LOG.TXT"), expected) << rom;
+        run.runWithInput(rom, key, options);
+        EXPECT_EQ(run.dir.read("LOG.TXT"), expected) << rom << " " << key;
     }
 }
 
