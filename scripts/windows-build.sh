@@ -6,8 +6,8 @@
 #                                            missing (scripts/test-all.sh runs it so)
 # The checks: only system DLLs are imported; `--version` of both programs prints what the
 # Linux build prints; without a console vireo.exe says why and ends with status 1; the
-# assembler makes every example byte for byte as the Linux one does; where the programs have
-# a --headless mode, every example runs headless with the Linux build's output; and in a
+# assembler makes every example byte for byte as the Linux one does; every example runs
+# headless with the Linux build's output, exit status and LOG.TXT, byte for byte; and in a
 # tmux pane (wine's own text console) the main menu appears with the program's title, x then
 # y leave with status 0, and a program runs to its halt, after which a key leaves the run.
 # Wine runs in a private prefix in a temporary folder (the first start creates it, which
@@ -114,18 +114,29 @@ for source in examples/*.asm; do
     echo "$name.ROM and $name.lst: the same"
 done
 
-if build/vireo --help | grep -q -- --headless; then
-    phase "Under wine: the examples run headless with the Linux build's output"
-    for rom in build/examples/*.ROM; do
-        name=$(basename "$rom" .ROM)
-        build/vireo --headless "$rom" >"$work/$name.linux" </dev/null || true
-        wine "$exe" --headless "$rom" >"$work/$name.windows" </dev/null || true
-        cmp "$work/$name.linux" "$work/$name.windows" || fail "$name: the outputs differ"
-        echo "$name: $(wc -c <"$work/$name.linux") bytes, the same"
+# Keys from a file: a file is always ready, so each key goes in at the same pass on both
+# systems and even the logs agree. The echo example waits for keys forever: the cycle limit
+# ends every run at the latest.
+phase "Under wine: the examples run headless as on Linux (output, exit status, LOG.TXT)"
+printf 'Typed under wine\r' >"$work/keys"
+for rom in build/examples/*.ROM; do
+    name=$(basename "$rom" .ROM)
+    for system in linux windows; do
+        mkdir -p "$work/$system-$name"
+        program=$root/build/vireo
+        [ "$system" = linux ] || program="wine $root/$exe"
+        status=0
+        (cd "$work/$system-$name" &&
+            $program --headless --max-cycles 300000 --log "$root/$rom" <"$work/keys" >out) ||
+            status=$?
+        echo "$status" >"$work/$system-$name/status"
     done
-else
-    phase "No --headless mode in this build: the headless comparison is skipped"
-fi
+    for file in out status LOG.TXT; do
+        cmp -s "$work/linux-$name/$file" "$work/windows-$name/$file" ||
+            fail "$name: $file differs from the Linux build's"
+    done
+    echo "$name: exit status $(cat "$work/linux-$name/status"), output $(wc -c <"$work/linux-$name/out") bytes, LOG.TXT $(wc -c <"$work/linux-$name/LOG.TXT") bytes: the same"
+done
 
 # --- At a console: wine's own text console, in a tmux pane of 80x25 ---
 if ! command -v tmux >/dev/null 2>&1; then

@@ -1,5 +1,5 @@
-// The emulator's entry point: checks for a terminal, sets it up, runs the main loop and
-// puts the terminal back.
+// The emulator's entry point: reads the command line, then either runs a program headless
+// or checks for a terminal, sets it up, runs the main loop and puts the terminal back.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,19 +12,32 @@
 #else
 #include "console/posix_terminal.h"
 #endif
+#include "frontend/headless_run.h"
 #include "frontend/main_menu.h"
 #include "frontend/startup.h"
 
 namespace {
 
-constexpr std::string_view kUsageLine = "Usage: vireo [--] [ROM-FILE]\n";
+constexpr std::string_view kUsageLine =
+    "Usage: vireo [--] [ROM-FILE]\n"
+    "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n";
 constexpr std::string_view kUsage =
     "Usage: vireo [--] [ROM-FILE]\n"
+    "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n"
     "       vireo --help | --version\n"
     "\n"
     "Starts the Vireo emulator in this terminal (80x25 or larger). A ROM-FILE, named in\n"
     "full with its extension, is loaded and run at once. After \"--\" every argument is a\n"
     "file name, even one that starts with \"-\".\n"
+    "\n"
+    "--headless runs ROM-FILE without the console, for scripts and pipes: the bytes the\n"
+    "program sends to its terminal go to standard output as they are, and the bytes of\n"
+    "standard input are typed to it one at a time, the next whenever its keyboard queue\n"
+    "is empty (at the end of input no more keys come). The run ends at the first stop,\n"
+    "or once N cycles have run with --max-cycles N; --log writes LOG.TXT as a run with\n"
+    "execution logging does. Exit status: 0 software halt, 3 WAIT with the line high,\n"
+    "5 no data at PC (open bus), 124 the cycle limit was reached, 1 the ROM file or\n"
+    "LOG.TXT could not be used, 141 standard output was closed, 2 usage error.\n"
     "\n"
     "Hot keys while a program runs (with the alternatives for terminals that keep\n"
     "function keys for themselves):\n"
@@ -42,21 +55,49 @@ constexpr std::string_view kUsage =
 struct CommandLine {
     bool help = false;
     bool version = false;
-    std::string unknownOption;       // the first argument that looks like an option and is none
-    std::vector<std::string> files;  // the ROM file, if any, comes first
+    bool headless = false;
+    vireo::HeadlessOptions headlessOptions;
+    bool headlessOptionGiven = false;  // --max-cycles or --log
+    std::string usageError;            // the first thing wrong with the arguments
+    std::vector<std::string> files;    // the ROM file, if any, comes first
 };
+
+void noteUsageError(CommandLine& line, const std::string& error) {
+    if (line.usageError.empty()) line.usageError = error;
+}
+
+void readCycleLimit(CommandLine& line, const std::string& text) {
+    line.headlessOptionGiven = true;
+    line.headlessOptions.maxCycles = vireo::parseCycleLimit(text);
+    if (!line.headlessOptions.maxCycles)
+        noteUsageError(line, "--max-cycles needs a whole number from 1 up, not '" + text + "'");
+}
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    constexpr std::string_view kMaxCyclesIs = "--max-cycles=";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         const bool looksLikeOption = argument.size() > 1 && argument[0] == '-';
         if (optionsEnded || !looksLikeOption) line.files.push_back(argument);
         else if (argument == "--") optionsEnded = true;
         else if (argument == "--help") line.help = true;
         else if (argument == "--version") line.version = true;
-        else if (line.unknownOption.empty()) line.unknownOption = argument;
+        else if (argument == "--headless") line.headless = true;
+        else if (argument == "--log") line.headlessOptions.log = line.headlessOptionGiven = true;
+        else if (argument == "--max-cycles" && i + 1 < arguments.size())
+            readCycleLimit(line, arguments[++i]);
+        else if (argument == "--max-cycles") noteUsageError(line, "--max-cycles needs a number");
+        else if (argument.starts_with(kMaxCyclesIs))
+            readCycleLimit(line, argument.substr(kMaxCyclesIs.size()));
+        else noteUsageError(line, "unknown option " + argument);
     }
+    if (line.help || line.version || !line.usageError.empty()) return line;
+    if (line.headlessOptionGiven && !line.headless)
+        noteUsageError(line, "--max-cycles and --log go with --headless");
+    else if (line.headless && line.files.size() != 1)
+        noteUsageError(line, "--headless runs one ROM file");
     return line;
 }
 
@@ -64,11 +105,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = readCommandLine({argv + 1, argv + argc});
-    if (!commandLine.unknownOption.empty()) {
-        std::fprintf(stderr, "vireo: unknown option %s\n%.*sTry 'vireo --help' for more.\n",
-                     commandLine.unknownOption.c_str(), static_cast<int>(kUsageLine.size()),
+    if (!commandLine.usageError.empty()) {
+        std::fprintf(stderr, "vireo: %s\n%.*sTry 'vireo --help' for more.\n",
+                     commandLine.usageError.c_str(), static_cast<int>(kUsageLine.size()),
                      kUsageLine.data());
-        return 2;
+        return vireo::kExitUsage;
     }
     if (commandLine.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
@@ -78,6 +119,11 @@ int main(int argc, char** argv) {
         std::printf("%.*s\n", static_cast<int>(vireo::kProgramTitle.size()),
                     vireo::kProgramTitle.data());
         return 0;
+    }
+
+    if (commandLine.headless) {
+        return vireo::runHeadlessProgram(commandLine.files.front(), commandLine.headlessOptions,
+                                         vireo::HeadlessStreams{});
     }
 
     std::string reason = vireo::terminalUnavailableReason();

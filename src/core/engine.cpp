@@ -40,14 +40,8 @@ void stopAtOpenBus(Machine& machine, const Settings& settings) {
     }
 }
 
-// The most cycles one fast pass can cost: the largest base count and a taken indirect
-// branch's three.
-constexpr std::uint32_t kMostFastPassCycles = [] {
-    std::uint32_t most = 0;
-    for (const DecodedInstruction& entry : kOpcodeTable)
-        most = std::max<std::uint32_t>(most, entry.baseCycles);
-    return most + 3;
-}();
+// A fast pass enters no interrupt: it costs its instruction's cycles.
+constexpr std::uint32_t kMostFastPassCycles = kMostInstructionCycles;
 
 // How many fast passes surely raise no timer event: none while the buzzer sounds; with
 // the timer B interrupt on, as many as cannot bring TB to zero (the next cycle at which

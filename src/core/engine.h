@@ -22,6 +22,19 @@ TraceText step(Machine& machine, const Settings& settings, Word opcodeWord, Word
 // text in ACCURATE mode, or `previous` when the pass stopped at an open bus.
 TraceText runMachinePass(Machine& machine, const Settings& settings, TraceText previous);
 
+// The most cycles one instruction costs: the largest base count, and three more for a
+// taken indirect branch.
+inline constexpr std::uint32_t kMostInstructionCycles = [] {
+    std::uint32_t most = 0;
+    for (const DecodedInstruction& entry : kOpcodeTable)
+        if (entry.baseCycles > most) most = entry.baseCycles;
+    return most + 3;
+}();
+// The most cycles a pass in FAST mode that executes an instruction adds to totalCycles:
+// the instruction's, and one for an interrupt entry at the start of the pass. (A pass that
+// stops at an open bus executes nothing and counts the cycles of the one before again.)
+inline constexpr std::uint32_t kMostStepPassCycles = kMostInstructionCycles + 1;
+
 // Why a batch of passes ended. More than one condition may hold after the last pass; the
 // reason names the first of them in this order, and the caller looks at the machine as
 // it does after a single pass.

@@ -82,6 +82,9 @@ std::string romLoadErrorText(const std::string& path, const RomLoadResult& resul
 
 // The five lines telling the user where the file went bad.
 void printCorruptLineReport(Console& console, const CorruptLine& corrupt);
+// The same report as text, with `lineText` standing for the bad line (the screen shows the
+// line cut to fit; a stream may show it whole, or made safe to print).
+std::string corruptLineReportText(std::int64_t lineNumber, std::string_view lineText);
 
 // The loader's first screen: banner, title and the request for a name.
 void printRomLoaderPrompt(Console& console);

@@ -38,6 +38,15 @@ std::string lineAsShown(const ConsoleScreen& screen, const std::string& text) {
     return text.substr(0, fitting) + std::string(kCutMark);
 }
 
+// The report's lines above the corrupt line, and those below it.
+std::string corruptLineReportHead(std::int64_t lineNumber) {
+    return "An error occurred while reading the file at line " + std::to_string(lineNumber) +
+           "\nThe text of the line was:\n";
+}
+constexpr std::string_view kCorruptLineAdvice =
+    "The file is corrupt. Loaded program data may also be damaged.\n"
+    "It is recommended that you restart the program now.\n\n";
+
 void printLoadError(Console& console, const std::string& path, const RomLoadResult& result) {
     clearScreen(console);
     writeText(console, romLoadErrorText(path, result));
@@ -47,14 +56,18 @@ void printLoadError(Console& console, const std::string& path, const RomLoadResu
 }  // namespace
 
 void printCorruptLineReport(Console& console, const CorruptLine& corrupt) {
-    writeText(console, "An error occurred while reading the file at line ");
-    writeText(console, std::to_string(corrupt.lineNumber));
-    writeText(console, "\n");
-    writeText(console, "The text of the line was:\n");
+    writeText(console, corruptLineReportHead(corrupt.lineNumber));
     writeText(console, lineAsShown(console.screen, corrupt.text));
     writeText(console, "\n");
-    writeText(console, "The file is corrupt. Loaded program data may also be damaged.\n");
-    writeText(console, "It is recommended that you restart the program now.\n\n");
+    writeText(console, kCorruptLineAdvice);
+}
+
+std::string corruptLineReportText(std::int64_t lineNumber, std::string_view lineText) {
+    std::string text = corruptLineReportHead(lineNumber);
+    text += lineText;
+    text += "\n";
+    text += kCorruptLineAdvice;
+    return text;
 }
 
 void printRomLoaderPrompt(Console& console) {

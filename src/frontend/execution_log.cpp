@@ -56,20 +56,24 @@ void showOpenFailureDialog(Console& console) {
 
 }  // namespace
 
-LogOpening openLog(ExecutionLog& log, Console& console, Settings& settings) {
+int createLogFile(ExecutionLog& log, const Settings& settings) {
     log.pending.clear();
     log.writeError = 0;
+    errno = 0;
     log.file = std::fopen(kLogFileName, "wb");
-    if (log.file != nullptr) {
-        std::string header(kProgramTitle);
-        header += "\t\tRunning in ";
-        header += settings.emulationMode == EmulationMode::Fast ? "FAST mode" : "ACCURATE mode";
-        header += "\nExecution log\n";
-        header += kLogColumnHeader;
-        appendWithCrLf(log.pending, header);
-        flushPending(log);
-        return LogOpening::Opened;
-    }
+    if (log.file == nullptr) return errno != 0 ? errno : EIO;
+    std::string header(kProgramTitle);
+    header += "\t\tRunning in ";
+    header += settings.emulationMode == EmulationMode::Fast ? "FAST mode" : "ACCURATE mode";
+    header += "\nExecution log\n";
+    header += kLogColumnHeader;
+    appendWithCrLf(log.pending, header);
+    flushPending(log);
+    return 0;
+}
+
+LogOpening openLog(ExecutionLog& log, Console& console, Settings& settings) {
+    if (createLogFile(log, settings) == 0) return LogOpening::Opened;
     showOpenFailureDialog(console);
     if (waitForKey(console) != 'y') return LogOpening::EndProgram;
     settings.executionLogging = false;
@@ -91,6 +95,15 @@ void writeTraceLine(ExecutionLog& log, const TraceRecord& record) {
     flushPending(log);
 }
 
+void logPass(ExecutionLog& log, Machine& machine, const Settings& settings, const TraceText& text) {
+    for (int i = 0; i < machine.events.interruptCount; ++i)
+        writeInterruptLine(log, machine.events.interrupts[static_cast<std::size_t>(i)]);
+    if (machine.cpu.instructionDone) {
+        settleMachineState(machine);
+        writeTraceLine(log, makeTraceRecord(machine, settings, text));
+    }
+}
+
 void closeLog(ExecutionLog& log) {
     if (log.file == nullptr) return;
     flushPending(log);
@@ -100,11 +113,17 @@ void closeLog(ExecutionLog& log) {
     log.file = nullptr;
 }
 
-void reportIncompleteLog(ExecutionLog& log, Console& console) {
-    if (log.writeError == 0) return;
+std::string incompleteLogText(const ExecutionLog& log) {
+    if (log.writeError == 0) return "";
     std::string message = "LOG.TXT is incomplete: writing it failed (";
     message += std::strerror(log.writeError);
     message += ").";
+    return message;
+}
+
+void reportIncompleteLog(ExecutionLog& log, Console& console) {
+    std::string message = incompleteLogText(log);
+    if (message.empty()) return;
     message.resize(std::min<std::size_t>(message.size(), kConsoleColumns - 1));
     log.writeError = 0;
     restoreColor(console);

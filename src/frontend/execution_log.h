@@ -35,6 +35,9 @@ enum class LogOpening {
 // file cannot be opened, shows the failure dialog: "y" turns `executionLogging` off for
 // good and the Run goes on; any other key ends the program.
 LogOpening openLog(ExecutionLog& log, Console& console, Settings& settings);
+// The same without the dialog: returns 0 when the file is open and its header written,
+// otherwise the system's error number.
+int createLogFile(ExecutionLog& log, const Settings& settings);
 
 inline bool logOpen(const ExecutionLog& log) { return log.file != nullptr; }
 
@@ -43,11 +46,17 @@ inline bool logOpen(const ExecutionLog& log) { return log.file != nullptr; }
 void writeInterruptLine(ExecutionLog& log, const InterruptEvent& event);
 // The line for the instruction just executed, then a flush.
 void writeTraceLine(ExecutionLog& log, const TraceRecord& record);
+// Everything one pass adds to the log: its interrupt lines, then, when it executed an
+// instruction, the trace line of that instruction (`text` is what the pass returned).
+void logPass(ExecutionLog& log, Machine& machine, const Settings& settings, const TraceText& text);
 
 // At every end of a Run: writes what is pending and closes the file.
 void closeLog(ExecutionLog& log);
 // When writing the log failed after it was opened, says so on one line (row 23) and waits
 // for a key; otherwise does nothing. Call it after closeLog.
 void reportIncompleteLog(ExecutionLog& log, Console& console);
+// What that line says ("LOG.TXT is incomplete: ..."), without a line end; empty while no
+// write failed.
+std::string incompleteLogText(const ExecutionLog& log);
 
 }  // namespace vireo

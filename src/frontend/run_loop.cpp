@@ -118,17 +118,8 @@ bool openLogForRun(Emulator& emulator) {
 // After the pass: its interrupt lines and trace line to the log, and its line for the
 // disassembly log view.
 void tracePass(Emulator& emulator) {
-    const Machine& machine = emulator.machine;
-    if (emulator.settings.executionLogging) {
-        ExecutionLog& log = emulator.run.log;
-        for (int i = 0; i < machine.events.interruptCount; ++i)
-            writeInterruptLine(log, machine.events.interrupts[static_cast<std::size_t>(i)]);
-        if (machine.cpu.instructionDone) {
-            settleMachineState(emulator.machine);
-            writeTraceLine(log,
-                           makeTraceRecord(machine, emulator.settings, emulator.run.traceText));
-        }
-    }
+    if (emulator.settings.executionLogging)
+        logPass(emulator.run.log, emulator.machine, emulator.settings, emulator.run.traceText);
     if (emulator.run.currentView == ViewKind::DisassemblyLogView) keepLogViewLine(emulator);
 }
 

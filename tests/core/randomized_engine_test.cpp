@@ -1,8 +1,9 @@
 // Millions of single passes over random machines (all opcodes, random registers, maps,
 // timer control and settings, keys arriving and the queue emptied): nothing may crash
-// (the sanitizer build runs this too), and every pass must leave exactly the state that
-// the pass, rendered independently from its rules in reference_pass.h, leaves on an
-// identical machine, read after the settle call.
+// (the sanitizer build runs this too), no pass that executes an instruction costs more
+// cycles than kMostStepPassCycles, and every pass must leave exactly the state that the
+// pass, rendered independently from its rules in reference_pass.h, leaves on an identical
+// machine, read after the settle call.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,7 +43,14 @@ TEST(RandomizedEngine, PassesMatchTheReferenceAndNeverCrash) {
                 fifoClear(model->input);
             }
             ASSERT_TRUE(reference::slowPassNeedsCoverTheMachine(*real)) << "trial " << trial;
+            const std::uint32_t cyclesBefore = real->cpu.totalCycles;
             realText = runMachinePass(*real, settings, realText);
+            // A pass that executes an instruction costs at most kMostStepPassCycles.
+            if (settings.emulationMode == EmulationMode::Fast &&
+                real->cpu.stopReason != StopReason::OpenBus) {
+                ASSERT_LE(real->cpu.totalCycles - cyclesBefore, kMostStepPassCycles)
+                    << "trial " << trial << " pass " << p << " I1 " << real->cpu.I1;
+            }
             modelText = reference::pass(*model, settings, modelText);
             const std::string diff = reference::difference(*real, *model, false);
             if (!diff.empty() || !reference::sameText(realText, modelText)) {

@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "filetools/filetools.h"
 #include "filetools_test_support.h"
+#include "support/example_outputs.h"
 #include "terminal/terminal_device.h"
 
 namespace vireo {
@@ -64,7 +65,7 @@ struct ExampleRun : LoaderBench {
 TEST(Examples, HelloPrintsAGreetingAndHalts) {
     ExampleRun run("hello");
     run.run(1000);
-    EXPECT_EQ(run.printed, "Hello from the Vireo!\r");
+    EXPECT_EQ(run.printed, testing::kHelloOutput);
     EXPECT_TRUE(run.machine->cpu.halted);
     EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
     EXPECT_EQ(run.terminalRow(1), "Hello from the Vireo!");
@@ -73,10 +74,10 @@ TEST(Examples, HelloPrintsAGreetingAndHalts) {
 TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
     ExampleRun run("echo");
     run.run(1000);
-    EXPECT_EQ(run.printed, "Echo: type something\r");
+    EXPECT_EQ(run.printed, testing::kEchoPrompt);
     run.queueKeys("Hi there\r");
     run.run(1000);
-    EXPECT_EQ(run.printed, "Echo: type something\rHi there\r");
+    EXPECT_EQ(run.printed, testing::kEchoPrompt + "Hi there\r");
     EXPECT_FALSE(run.machine->cpu.halted) << "the main loop idles for ever";
     EXPECT_TRUE(fifoEmpty(run.machine->input));
     EXPECT_EQ(run.terminalRow(1), "Echo: type something");
@@ -85,18 +86,7 @@ TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
     ExampleRun early("echo");
     early.queueKeys("ab");
     early.run(2000);
-    EXPECT_EQ(early.printed, "Echo: type something\rab");
-}
-
-std::string primesBelow(int limit) {
-    std::vector<bool> composite(static_cast<std::size_t>(limit), false);
-    std::string text;
-    for (int n = 2; n < limit; ++n) {
-        if (composite[static_cast<std::size_t>(n)]) continue;
-        text += std::to_string(n) + " ";
-        for (int m = 2 * n; m < limit; m += n) composite[static_cast<std::size_t>(m)] = true;
-    }
-    return text;
+    EXPECT_EQ(early.printed, testing::kEchoPrompt + "ab");
 }
 
 TEST(Examples, PrimesPrintsThePrimesBelow1000) {
@@ -104,7 +94,7 @@ TEST(Examples, PrimesPrintsThePrimesBelow1000) {
     run.run(1000000);
     ASSERT_TRUE(run.machine->cpu.halted);
     EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
-    EXPECT_EQ(run.printed, "Primes below 1000:\r" + primesBelow(1000) + "\r");
+    EXPECT_EQ(run.printed, testing::kPrimesOutput);
     EXPECT_EQ(run.terminalRow(1), "Primes below 1000:");
     EXPECT_EQ(run.terminalRow(2).substr(0, 12), "2 3 5 7 11 1");
     // A second run over the RAM the first one left gives the same numbers.
@@ -121,9 +111,7 @@ TEST(Examples, StackDemoNestsCallsAndReturnsWithTheStackAsItWas) {
     run.run(10000);
     ASSERT_TRUE(run.machine->cpu.halted);
     EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
-    EXPECT_EQ(run.printed,
-              "Subroutines and the stack\r987654321123456789\r"
-              "Back at the top, with the stack as it was.\r");
+    EXPECT_EQ(run.printed, testing::kStackOutput);
     EXPECT_EQ(run.machine->cpu.SP, stackBase);
     EXPECT_EQ(run.machine->cpu.S, 0) << "no stack error";
     EXPECT_EQ(run.terminalRow(2), "987654321123456789");
