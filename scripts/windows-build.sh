@@ -138,6 +138,15 @@ for rom in build/examples/*.ROM; do
     echo "$name: exit status $(cat "$work/linux-$name/status"), output $(wc -c <"$work/linux-$name/out") bytes, LOG.TXT $(wc -c <"$work/linux-$name/LOG.TXT") bytes: the same"
 done
 
+# From a pipe the keys go in when they arrive, so only the output is sure to agree.
+build/vireo --headless --max-cycles 300000 build/examples/echo.ROM <"$work/keys" \
+    >"$work/piped.linux" || true
+cat "$work/keys" | wine "$exe" --headless --max-cycles 300000 build/examples/echo.ROM \
+    >"$work/piped.windows" || true
+grep -q "Typed under wine" "$work/piped.windows" || fail "echo did not echo the keys from a pipe"
+cmp -s "$work/piped.linux" "$work/piped.windows" || fail "echo with keys from a pipe: the outputs differ"
+echo "echo with keys from a pipe: the keys echoed, the same output"
+
 # --- At a console: wine's own text console, in a tmux pane of 80x25 ---
 if ! command -v tmux >/dev/null 2>&1; then
     phase "tmux is missing: the check at a console is skipped"
