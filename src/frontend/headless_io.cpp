@@ -26,7 +26,11 @@ namespace {
 // Windows: the C library's descriptors in binary mode, so that bytes pass unchanged (no
 // CR LF for LF, no end at a Ctrl+Z byte). A write waits until it is done, so no write
 // reports that it would have had to wait.
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// The C library hands out a descriptor's handle as a number.
+HANDLE handleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
 
 // Whether a console has a whole line waiting (a read of it waits for one).
 bool consoleLineWaiting(HANDLE console) {
