@@ -77,8 +77,8 @@ inline void skipConsoleService(Console& console, int passes) {
 // whatever the count, and the terminal then looks at its input and the clock at once, as
 // it does for every call while calls come slowly.
 void serviceConsoleOnNextPass(Console& console);
-// Gives up the processor and then sleeps `milliseconds` (when above 0); the next pass
-// looks at the keyboard and the screen at once.
+// Gives up the processor and then sleeps `milliseconds` (when above 0); on a real terminal
+// a key ends the sleep early. The next pass looks at the keyboard and the screen at once.
 void sleepMilliseconds(Console& console, int milliseconds);
 
 // --- Key sources ---

@@ -171,7 +171,10 @@ namespace {
         drawView(emulator);
         waitForStep(emulator);
     }
-    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView)
+    // The sleep paces the iterations. None follows when the run ends here (Esc), so a long
+    // wait does not hold up the way back to the menu.
+    if (front.running &&
+        (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView))
         sleepMilliseconds(emulator.console, emulator.settings.slowModeWaitMs);
     return front.running;
 }
