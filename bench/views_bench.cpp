@@ -140,6 +140,10 @@ BENCHMARK_CAPTURE(BM_FixedQuietProgramInView, register, ViewKind::RegisterView)
     ->Arg(1000000)
     ->Arg(2000000)
     ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedQuietProgramInView, split, ViewKind::SplitView)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Iterations(1);
 
 // Fixed counts serve callgrind: (total(2N) - total(N)) / N is the cost of one iteration.
 BENCHMARK(BM_QuietProgramWithLogging)->Arg(1000)->UseRealTime();
