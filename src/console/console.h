@@ -45,7 +45,7 @@ struct Console {
 
 // How often the run loop looks at a real terminal: once in this many passes, so that a
 // batch of this many passes runs between two looks (the backend throttles further by the
-// clock). At a few nanoseconds a pass that is well under a millisecond.
+// clock). A batch of them takes a few microseconds, so keys and frames stay on time.
 inline constexpr std::uint32_t kConsoleServiceStride = 256;
 
 // For the run loop's hot path: whether this pass should poll for a key and show a due

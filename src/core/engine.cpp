@@ -8,9 +8,9 @@
 // the last pass, when the loop leaves after it (the budget is spent, no word is present
 // at the next PC, or a write to the terminal that the batch does not collect); an
 // instruction that needs more makes the loop leave before it changes anything. Every
-// other pass is the full pass,
-// which does every part of a pass in its order: interrupt requests, fetch and step, the
-// interrupt-entry cycle, timers, total cycles. Nothing allocates.
+// other pass is the full pass, which does every part of a pass in its order: interrupt
+// requests, fetch and step, the interrupt-entry cycle, timers, total cycles. Nothing
+// allocates.
 #include "core/engine.h"
 
 #include <algorithm>

@@ -18,8 +18,8 @@ void drawTerminalView(TerminalDevice& terminal, Console& console, bool forced);
 // countTerminalRedraw does the books of one redraw: every 33rd (and the first after a
 // full-redraw request) clears the console first, a forced one rewrites every row.
 // drawCountedRedraws then leaves the console exactly as drawing each counted redraw at
-// once would have: the rows changed since the last drawing hold their latest text, and
-// nothing but the last redraw's clear (if any) shows.
+// once would have: cleared once if any of them clears it, then every row changed since
+// the last drawing written with its latest text.
 void countTerminalRedraw(TerminalDevice& terminal, bool forced);
 void drawCountedRedraws(TerminalDevice& terminal, Console& console);
 // The console was cleared over the redraws counted and not drawn: they are dropped.
