@@ -11,6 +11,30 @@
 namespace vireo {
 namespace {
 
+// The terminal view drawn at once, written out from its rules: every 33rd redraw (here
+// every 6th) and the first after a full-redraw request clear the console and rewrite every
+// row, a forced one rewrites every row, any other the rows changed since the last.
+void drawAtOnce(TerminalDevice& terminal, Console& console, bool forced) {
+    if (!terminal.needsRedraw && !forced) return;
+    if (terminal.redrawCounter >= terminal.fullRedrawThreshold) {
+        clearScreen(console);
+        terminal.redrawCounter = 0;
+        markAllRowsDirty(terminal);
+    } else {
+        ++terminal.redrawCounter;
+        if (forced) markAllRowsDirty(terminal);
+    }
+    setColor(console, Colour::LightGreen);
+    for (int row = 0; row < TerminalRows; ++row) {
+        if (!(terminal.dirtyRows >> row & 1)) continue;
+        moveCursor(console, 0, row);
+        drawRows(terminal, console, row, row + 1);
+    }
+    terminal.dirtyRows = 0;
+    restoreColor(console);
+    moveCursor(console, 0, 21);
+}
+
 TEST(TerminalCountedRedraws, DrawingAtALookEqualsDrawingEveryRedrawAtOnce) {
     std::mt19937 random(2025);
     const std::uint8_t interesting[] = {7, 8, 9, 10, 11, 12, 13, 127, 0xFE, 0xFF, ' ', 5, 200};
@@ -37,7 +61,7 @@ TEST(TerminalCountedRedraws, DrawingAtALookEqualsDrawingEveryRedrawAtOnce) {
         // A redraw when the terminal changed or one is forced, as the run loop notes it.
         const bool forced = random() % 40 == 0;
         if (counted->terminal.needsRedraw || forced) countTerminalRedraw(counted->terminal, forced);
-        drawTerminalView(eager->terminal, eager->console, forced);
+        drawAtOnce(eager->terminal, eager->console, forced);
         counted->terminal.needsRedraw = eager->terminal.needsRedraw = false;
         if (random() % 12 != 0) continue;
         drawTerminalView(counted->terminal, counted->console, false);  // draws what waits
