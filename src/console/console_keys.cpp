@@ -60,7 +60,11 @@ void sleepMilliseconds(Console& console, int milliseconds) {
         console.headless->sleptMilliseconds += std::max(milliseconds, 0);
     } else {
         std::this_thread::yield();
-        if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        if (milliseconds > 0 && console.terminal) {
+            sleepUntilKey(*console.terminal, console.screen, milliseconds);
+        } else if (milliseconds > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
     }
     serviceConsoleOnNextPass(console);
 }

@@ -93,6 +93,10 @@ bool renderDue(PosixTerminal& terminal);
 std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen);
 // Waits for the next key event; repaints `screen` when the terminal is resized meanwhile.
 KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen);
+// Sleeps `milliseconds`, or less when a key arrives: the sleep then ends at once, with the
+// key read and decoded for the next poll to take (a lone Esc after its silence). Repaints
+// `screen` when the terminal is resized meanwhile.
+void sleepUntilKey(PosixTerminal& terminal, const ConsoleScreen& screen, int milliseconds);
 // The next poll looks at the input, and the next renderIfDue at the clock, at once.
 inline void lookAtOnce(PosixTerminal& terminal) {
     lookAtNextCall(terminal.inputLook);
