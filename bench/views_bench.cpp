@@ -3,21 +3,17 @@
 // terminal shows (about 60 a second), so their loops should run about as fast as the
 // terminal view's.
 #include <benchmark/benchmark.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "bench_programs.h"
-#include "console/posix_terminal.h"
 #include "frontend/run_loop.h"
 #include "frontend/startup.h"
 #include "frontend/views.h"
+#include "pseudo_terminal.h"
 
 namespace vireo {
 namespace {
@@ -69,32 +65,14 @@ void BM_QuietProgramDrawnEveryIteration(benchmark::State& state, ViewKind view) 
 // On a pseudo-terminal through the real backend, whose frames the view is drawn into; a
 // thread drains what the terminal is sent.
 void BM_QuietProgramInViewOnTerminal(benchmark::State& state, ViewKind view) {
-    int master = -1, slave = -1;
-    winsize size{25, 80, 0, 0};
-    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    bench::PseudoTerminal pty;
+    if (!pty.ready) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    std::atomic<bool> draining{true};
-    std::thread drain([&] {
-        char buffer[65536];
-        while (draining && ::read(master, buffer, sizeof buffer) > 0) {
-        }
-    });
-    PosixTerminal terminal;
-    terminal.inputFd = terminal.outputFd = slave;
-    if (!openTerminal(terminal, "bench")) {
-        state.SkipWithError("terminal could not be opened");
-    } else {
-        auto emulator = quietRunIn(view, nullptr, &terminal);
-        for (auto _ : state) runIterations(*emulator, kIterationsPerRound);
-        closeTerminal(terminal);
-        reportIterations(state);
-    }
-    draining = false;
-    ::close(slave);
-    ::close(master);
-    drain.join();
+    auto emulator = quietRunIn(view, nullptr, &pty.terminal);
+    for (auto _ : state) runIterations(*emulator, kIterationsPerRound);
+    reportIterations(state);
 }
 
 // With LOG.TXT written in a scratch directory: a trace line, flushed, for every instruction.
@@ -159,6 +137,10 @@ BENCHMARK_CAPTURE(BM_FixedQuietProgramInView, terminal, ViewKind::TerminalView)
     ->Arg(2000000)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_FixedQuietProgramInView, register, ViewKind::RegisterView)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FixedQuietProgramInView, split, ViewKind::SplitView)
     ->Arg(1000000)
     ->Arg(2000000)
     ->Iterations(1);

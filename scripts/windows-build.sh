@@ -9,7 +9,8 @@
 # assembler makes every example byte for byte as the Linux one does; every example runs
 # headless with the Linux build's output, exit status and LOG.TXT, byte for byte; and in a
 # tmux pane (wine's own text console) the main menu appears with the program's title, x then
-# y leave with status 0, and a program runs to its halt, after which a key leaves the run.
+# y leave with status 0, a program runs to its halt, after which a key leaves the run, and in
+# slow mode a loaded program echoes typed keys and F5 and Esc act.
 # Wine runs in a private prefix in a temporary folder (the first start creates it, which
 # takes a while); nothing is left behind.
 set -euo pipefail
@@ -154,10 +155,16 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 pane_text() { tmux -L "$tmux_socket" capture-pane -p -t vireo; }
-# Waits until the pane shows `text` (at most a minute).
+# Waits until the pane shows `text` (at most a minute); with -E, a line matching the
+# extended regular expression `text`.
 wait_for() {
+    local how=-F
+    if [ "$1" = -E ]; then
+        how=-E
+        shift
+    fi
     local text=$1 deadline=$(($(milliseconds) + 60000))
-    while ! pane_text | grep -qF -- "$text"; do
+    while ! pane_text | grep -q "$how" -- "$text"; do
         if [ "$(milliseconds)" -gt "$deadline" ]; then
             pane_text >&2
             fail "the console never showed \"$text\""
@@ -195,8 +202,9 @@ leave_through_exit
 echo "x, y: exit status 0 ($(elapsed "$mark"))"
 
 # Wine's text console reads the terminal only while a program waits for a key, not while
-# it polls, so keys typed during a run reach the program only at its next key wait (a
-# Windows console queues them): the run here is one that ends in a key wait of its own.
+# it polls, so keys typed during a run at full speed reach the program only at its next key
+# wait (a Windows console queues them): this run ends in a key wait of its own, and the next
+# one is in slow mode, whose sleeps wait for keys.
 phase "At a console under wine: a program runs, halts, and a key leaves the run"
 mark=$(milliseconds)
 start_console build/examples/hello.ROM
@@ -207,5 +215,33 @@ wait_for "Select a function to continue."
 ! pane_text | grep -qF "No file is currently loaded!" || fail "the menu says no file is loaded"
 leave_through_exit
 echo "hello: greeting, halt, z, menu, x, y: exit status 0 ($(elapsed "$mark"))"
+
+phase "At a console under wine: in slow mode a run takes keys (typed text, F5, Esc)"
+mark=$(milliseconds)
+start_console
+wait_for "No file is currently loaded!"
+keys s
+wait_for "Toggle slow mode"
+keys 9
+wait_for -E "Toggle slow mode +\[ENABLED\]"
+keys r
+wait_for "Select a function to continue."
+keys c
+wait_for "Do not include the file extension!"
+keys -l build/examples/echo
+keys Enter
+wait_for "File loaded."
+keys z
+wait_for "Select a function to continue."
+keys r
+wait_for "Dusk Terminal v0.07w"
+keys -l "wine ok"
+wait_for "wine ok"
+keys F5
+wait_for "Current CPU Status Display"
+keys Escape
+wait_for "Select a function to continue."
+leave_through_exit
+echo "slow mode, ROM loader, echo of typed keys, F5, Esc, x, y: as on Linux ($(elapsed "$mark"))"
 
 echo "windows-build: passed in $(elapsed "$started")"

@@ -3,6 +3,7 @@
 // the console folder's chief header.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -41,25 +42,42 @@ struct Console {
     std::uint32_t serviceCountdown = 0;  // run-loop passes until the terminal is looked at
 };
 
+// How often the run loop looks at a real terminal: once in this many passes, so that a
+// batch of this many passes runs between two looks (the backend throttles further by the
+// clock). A batch of them takes a few microseconds, so keys and frames stay on time.
+inline constexpr std::uint32_t kConsoleServiceStride = 256;
+
 // For the run loop's hot path: whether this pass should poll for a key and show a due
-// frame. Scripted input is looked at on every pass (one event per pass); a real terminal
-// only on every 32nd, and its backend throttles further by the clock.
+// frame. Scripted input is looked at on every pass while it holds events (one event per
+// pass); a real terminal only on every kConsoleServiceStride-th.
+inline bool scriptServiceDue(const HeadlessInput& input) {
+    return !input.script.empty() || input.closeWhenEmpty;
+}
 inline bool consoleServiceDue(Console& console) {
-    if (console.headless)
-        return !console.headless->script.empty() || console.headless->closeWhenEmpty;
+    if (console.headless) return scriptServiceDue(*console.headless);
     if (console.serviceCountdown != 0) {
         --console.serviceCountdown;
         return false;
     }
-    console.serviceCountdown = 31;
+    console.serviceCountdown = kConsoleServiceStride - 1;
     return true;
+}
+// For batches of passes: how many of the next consoleServiceDue calls will say no
+// (INT_MAX when none will say yes: a script that has run out and does not close), and
+// those calls made at once (`passes` at most what passesBeforeConsoleService said).
+inline int passesBeforeConsoleService(const Console& console) {
+    if (console.headless) return scriptServiceDue(*console.headless) ? 0 : INT_MAX;
+    return static_cast<int>(console.serviceCountdown);
+}
+inline void skipConsoleService(Console& console, int passes) {
+    if (!console.headless) console.serviceCountdown -= static_cast<std::uint32_t>(passes);
 }
 // For the pass after a pause (a sleep or a key wait): the next consoleServiceDue says yes
 // whatever the count, and the terminal then looks at its input and the clock at once, as
 // it does for every call while calls come slowly.
 void serviceConsoleOnNextPass(Console& console);
-// Gives up the processor and then sleeps `milliseconds` (when above 0); the next pass
-// looks at the keyboard and the screen at once.
+// Gives up the processor and then sleeps `milliseconds` (when above 0); on a real terminal
+// a key ends the sleep early. The next pass looks at the keyboard and the screen at once.
 void sleepMilliseconds(Console& console, int milliseconds);
 
 // --- Key sources ---

@@ -1,7 +1,9 @@
 // Where keys come from (a real terminal or a script), the readers built on them (the
 // single-key wait and the two line editors), and the run loop's sleep.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 
@@ -56,7 +58,12 @@ void sleepMilliseconds(Console& console, int milliseconds) {
         ++console.headless->sleeps;
         console.headless->sleptMilliseconds += std::max(milliseconds, 0);
     } else {
-        sleepThread(milliseconds);
+        std::this_thread::yield();
+        if (milliseconds > 0 && console.terminal) {
+            sleepUntilKey(*console.terminal, console.screen, milliseconds);
+        } else if (milliseconds > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
     }
     serviceConsoleOnNextPass(console);
 }

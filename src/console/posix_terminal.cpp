@@ -6,8 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "console/posix_io.h"
@@ -99,6 +102,39 @@ int waitForInput(int fd, int timeoutMs) {
     return result;
 }
 
+// Milliseconds for a wait of `duration`, rounded up, between 0 and INT_MAX.
+int waitMilliseconds(SteadyTime::duration duration) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, INT_MAX));
+}
+
+// Waits until a key is decoded and waiting in `pending`, input has ended, or `deadline`
+// (when given) has passed. Reads what arrives; a held Esc becomes a key after its silence;
+// a resize repaints `screen`.
+void awaitKey(PosixTerminal& terminal, const ConsoleScreen& screen,
+              std::optional<SteadyTime> deadline) {
+    for (;;) {
+        if (!terminal.pending.empty() || terminal.endOfInput) return;
+        if (resizeRequested()) renderNow(terminal, screen);
+        const SteadyTime now = std::chrono::steady_clock::now();
+        if (deadline && now >= *deadline) return;
+        int timeoutMs = deadline ? waitMilliseconds(*deadline - now) : -1;
+        if (decoderHasPartial(terminal.decoder)) {
+            const SteadyTime silenceEnds = terminal.lastInputTime + kEscapeSilence;
+            if (now >= silenceEnds) {
+                settleHeldBytes(terminal, silenceEnds);
+                continue;
+            }
+            const int untilSilence = waitMilliseconds(silenceEnds - now);
+            timeoutMs = timeoutMs < 0 ? untilSilence : std::min(timeoutMs, untilSilence);
+        }
+        const int ready = waitForInput(terminal.inputFd, timeoutMs);
+        if (ready > 0) readInput(terminal, std::chrono::steady_clock::now());
+        else if (ready < 0 && errno != EINTR) terminal.endOfInput = true;
+        if (terminal.endOfInput) settleHeldBytes(terminal, std::chrono::steady_clock::now());
+    }
+}
+
 }  // namespace
 
 std::string terminalUnavailableReason() {
@@ -168,31 +204,17 @@ std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScree
 
 KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
     lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
-    for (;;) {
-        if (!terminal.pending.empty()) return takePending(terminal);
-        if (terminal.endOfInput) return closedEvent();
-        if (resizeRequested()) renderNow(terminal, screen);
-        int timeoutMs = -1;
-        if (decoderHasPartial(terminal.decoder)) {
-            auto waited = std::chrono::steady_clock::now() - terminal.lastInputTime;
-            if (waited >= kEscapeSilence) {
-                settleHeldBytes(terminal, terminal.lastInputTime + kEscapeSilence);
-                continue;
-            }
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(kEscapeSilence - waited);
-            timeoutMs = static_cast<int>(left.count()) + 1;
-        }
-        int ready = waitForInput(terminal.inputFd, timeoutMs);
-        if (ready > 0) readInput(terminal, std::chrono::steady_clock::now());
-        else if (ready < 0 && errno != EINTR) terminal.endOfInput = true;
-        if (terminal.endOfInput) settleHeldBytes(terminal, std::chrono::steady_clock::now());
-    }
+    awaitKey(terminal, screen, std::nullopt);
+    if (!terminal.pending.empty()) return takePending(terminal);
+    return closedEvent();
 }
 
-void sleepThread(int milliseconds) {
-    std::this_thread::yield();
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+void sleepUntilKey(PosixTerminal& terminal, const ConsoleScreen& screen, int milliseconds) {
+    const SteadyTime deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    awaitKey(terminal, screen, deadline);
+    // End of input is no key: the rest of the wait is slept, and the next poll reports it.
+    if (terminal.pending.empty() && terminal.endOfInput) std::this_thread::sleep_until(deadline);
 }
 
 }  // namespace vireo

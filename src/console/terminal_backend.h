@@ -47,7 +47,8 @@ void renderIfDue(TerminalBackend& terminal, const ConsoleScreen& screen);
 // Whether a frame is due now (renderIfDue's test without the rendering).
 bool renderDue(TerminalBackend& terminal);
 
-// Gives up the processor, then sleeps `milliseconds` when above 0.
-void sleepThread(int milliseconds);
+// Sleeps `milliseconds`, or less when a key arrives: the sleep then ends at once, with the
+// key read for the next poll to take. Repaints `screen` when the terminal needs it.
+void sleepUntilKey(TerminalBackend& terminal, const ConsoleScreen& screen, int milliseconds);
 
 }  // namespace vireo

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 
 #include "console/cp437.h"
 #include "console/windows_restore.h"
@@ -212,6 +213,20 @@ KeyEvent waitKeyEvent(WindowsConsole& console, const ConsoleScreen&) {
     }
 }
 
-void sleepThread(int milliseconds) { Sleep(static_cast<DWORD>(std::max(milliseconds, 0))); }
+void sleepUntilKey(WindowsConsole& console, const ConsoleScreen&, int milliseconds) {
+    const SteadyTime deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (console.pending.empty() && !console.endOfInput) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        const DWORD waited = WaitForSingleObject(console.input, static_cast<DWORD>(left.count()));
+        if (waited == WAIT_TIMEOUT) return;
+        // Signalled: records are waiting, so the read returns at once.
+        if (waited != WAIT_OBJECT_0 || !readRecords(console)) console.endOfInput = true;
+    }
+    // End of input is no key: the rest of the wait is slept, and the next poll reports it.
+    if (console.pending.empty()) std::this_thread::sleep_until(deadline);
+}
 
 }  // namespace vireo

@@ -12,8 +12,9 @@
 //   the program-visible state and knows where the program goes on, the pass's cycles and
 //   how the instruction ended; it stores no step latch, no PC and no cycle count (the loop
 //   keeps those in registers and records the last pass's when it leaves). Instructions
-//   that need more (BRK, RESET, WAIT, HLT, invalid opcodes, a send to the terminal) make
-//   the loop leave before they change anything, and the full pass runs them.
+//   that need more (BRK, RESET, WAIT, HLT, invalid opcodes) make the loop leave before
+//   they change anything, and the full pass runs them; a send to the terminal is
+//   collected for the caller or makes the loop leave after it.
 #pragma once
 
 #include <cstdint>
@@ -214,9 +215,8 @@ VIREO_ALWAYS_INLINE StepResult<F> returnIf(Machine& m, Word pc, bool returned, T
     }
 }
 
-// SNDA..SNDY, SNDN. A write to the terminal's channel needs the run loop, so the fast form
-// leaves it to the full pass (see VIREO_SEND); for the others it tells the loop whether a
-// channel latched the value.
+// SNDA..SNDY, SNDN. A write to the terminal's channel needs the run loop (see VIREO_SEND);
+// for every send the fast form tells the loop whether a channel latched the value.
 VIREO_ALWAYS_INLINE bool writesTerminal(const IoChannels& io, Word channelOperand) {
     return (channelOperand & 15u) == kTerminalChannel && io.channelConnected[kTerminalChannel];
 }

@@ -5,11 +5,12 @@
 // form of the dispatch does the instruction's work on the program-visible state, and the
 // loop keeps PC, the cycle count and the pass count in registers. The step latches, the
 // trace text, the cycle and timer counts and the pass's event list are written once, for
-// the last pass, when the loop leaves after it (the budget is spent, or no word is present
-// at the next PC); an instruction that needs more (a write to the terminal among them)
-// makes the loop leave before it changes anything. Every other pass is the full pass,
-// which does every part of a pass in its order: interrupt requests, fetch and step, the
-// interrupt-entry cycle, timers, total cycles. Nothing allocates.
+// the last pass, when the loop leaves after it (the budget is spent, no word is present
+// at the next PC, or a write to the terminal that the batch does not collect); an
+// instruction that needs more makes the loop leave before it changes anything. Every
+// other pass is the full pass, which does every part of a pass in its order: interrupt
+// requests, fetch and step, the interrupt-entry cycle, timers, total cycles. Nothing
+// allocates.
 #include "core/engine.h"
 
 #include <algorithm>
@@ -62,8 +63,9 @@ void countCycles(MachineState& cpu, std::uint32_t cycles) {
 }
 
 // Up to `limit` fast passes (at least one); the caller has found a word present at PC.
-FastRun runFastPasses(Machine& m, const Settings& settings, int limit) {
-    return executeInstruction<Form::Fast>(m, settings, m.cpu.PC, 0, 0, limit);
+// Up to `writeRoom` terminal writes are collected.
+FastRun runFastPasses(Machine& m, const Settings& settings, int limit, int writeRoom) {
+    return executeInstruction<Form::Fast>(m, settings, m.cpu.PC, 0, 0, limit, writeRoom);
 }
 
 // Whether the run loop must see the machine after a full pass, and why.
@@ -178,6 +180,7 @@ BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceTe
     const bool fastMode = settings.emulationMode == EmulationMode::Fast;
     TraceText text = previous;
     int passes = 0;
+    machine.events.terminalWriteCount = 0;
     for (;;) {
         if (fastMode && (machine.slowPassNeeds & ~kNeedTimerControl) == 0 &&
             machine.bus.present[machine.cpu.PC]) [[likely]] {
@@ -185,10 +188,16 @@ BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceTe
             if (machine.slowPassNeeds != 0) limit = std::min(limit, quietTimerPasses(machine.cpu));
             if (machine.cpu.halted) limit = std::min(limit, 1);
             if (limit > 0) {
-                const FastRun run = runFastPasses(machine, settings, limit);
+                const int writeRoom =
+                    batch.collectTerminalWrites
+                        ? PassEvents::kTerminalWriteCapacity - machine.events.terminalWriteCount
+                        : 0;
+                const FastRun run = runFastPasses(machine, settings, limit, writeRoom);
                 passes += run.passes;
                 if (run.recorded) {
                     text = run.text;
+                    if (machine.io.channelWritten && machine.io.lastChannel == kTerminalChannel)
+                        return {text, passes, BatchStop::TerminalWrite};
                     if (machine.cpu.halted) return {text, passes, BatchStop::Halted};
                     if (passes == batch.maxPasses) return {text, passes, BatchStop::Budget};
                     continue;

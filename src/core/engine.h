@@ -49,6 +49,11 @@ enum class BatchStop : std::uint8_t {
 struct PassBatch {
     int maxPasses = 1;                   // at least 1
     bool stopOnInterruptEvents = false;  // the execution log wants every pass's events
+    // Terminal writes of passes that need nothing but the fetch do not end the batch: their
+    // values are collected in events.terminalWrites (up to its capacity) for the caller to
+    // hand to the terminal after the batch, in order. A write by any other pass, or one
+    // that finds the list full, still ends the batch as TerminalWrite.
+    bool collectTerminalWrites = false;
 };
 
 struct BatchResult {
@@ -58,10 +63,11 @@ struct BatchResult {
 };
 
 // Runs passes, exactly as that many runMachinePass calls would, until one of them needs
-// the run loop: a channel-0 write, a stop, a buzzer pulse, an interrupt event (when the
-// caller asks for them), or `maxPasses`. The machine after the batch is the machine after
-// the same passes run one by one; the values of the passes before the last (their trace
-// texts, step latches and interrupt events) are not kept.
+// the run loop: a channel-0 write (unless collected), a stop, a buzzer pulse, an interrupt
+// event (when the caller asks for them), or `maxPasses`. The machine after the batch is
+// the machine after the same passes run one by one; the values of the passes before the
+// last (their trace texts, step latches and interrupt events) are not kept, except the
+// collected terminal writes (the list is emptied at the start of every batch).
 BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
                              PassBatch batch);
 

@@ -22,19 +22,22 @@ namespace vireo::engine_detail {
 // counts the pass, leaves when the budget is spent or nothing is present at the next PC,
 // and otherwise goes on with the next instruction, so that each case has its own copy of
 // the loop's tail with its cycle count built in.
-#define VIREO_END(ending)                                                                        \
-    if constexpr (F != Form::Fast) {                                                             \
-        return ending;                                                                           \
-    } else {                                                                                     \
-        const FastStep done_ = ending;                                                           \
-        cycles += done_.cycles;                                                                  \
-        if (--left == 0 || !m.bus.present[done_.nextPc]) [[unlikely]] {                          \
-            return leaveAfterPass(m, pc, opcode, operand, done_.nextPc, done_.cycles, done_.end, \
-                                  FastTotals{cycles, limit - left});                             \
-        }                                                                                        \
-        pc = done_.nextPc;                                                                       \
-        continue;                                                                                \
+#define VIREO_END(ending)                                               \
+    if constexpr (F != Form::Fast) {                                    \
+        return ending;                                                  \
+    } else {                                                            \
+        const FastStep done_ = ending;                                  \
+        cycles += done_.cycles;                                         \
+        if (--left == 0 || !m.bus.present[done_.nextPc]) [[unlikely]] { \
+            VIREO_LEAVE_AFTER(done_)                                    \
+        }                                                               \
+        pc = done_.nextPc;                                              \
+        continue;                                                       \
     }
+// The fast loop leaves after the pass whose instruction ended with `done`.
+#define VIREO_LEAVE_AFTER(done)                                                             \
+    return leaveAfterPass(m, pc, opcode, operand, (done).nextPc, (done).cycles, (done).end, \
+                          FastTotals{cycles, limit - left});
 // An instruction that the fast and pass forms leave to the full pass: the fast loop
 // leaves before it; the pass form hands the whole pass over, so that its own path calls
 // nothing out of line.
@@ -67,14 +70,26 @@ namespace vireo::engine_detail {
         beginStep<op, F>(m, pc, operand);                            \
         VIREO_END((branchIndirectIf<op, F>(m, pc, (condition), operand))) \
     }
-#define VIREO_SEND(op, channelOperand, value)                  \
-    case op: {                                                 \
-        beginStep<op, F>(m, pc, operand);                      \
-        if constexpr (F == Form::Fast) {                      \
-            if (writesTerminal(m.io, (channelOperand)))        \
-                return leaveBeforePass(m, pc, cycles, limit - left); \
-        }                                                      \
-        VIREO_END((send<op, F>(m, pc, (channelOperand), (value))))  \
+// A write to the terminal's channel needs the run loop: the fast loop collects its value
+// while it has room for it, and otherwise leaves after its pass.
+#define VIREO_SEND(op, channelOperand, value)                                             \
+    case op: {                                                                            \
+        beginStep<op, F>(m, pc, operand);                                                 \
+        if constexpr (F == Form::Fast) {                                                  \
+            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                    \
+                const FastStep sent_ = send<op, F>(m, pc, (channelOperand), (value));     \
+                cycles += sent_.cycles;                                                   \
+                if (--left == 0 || writeRoom == 0 || !m.bus.present[sent_.nextPc]) {      \
+                    VIREO_LEAVE_AFTER(sent_)                                              \
+                }                                                                         \
+                --writeRoom;                                                              \
+                m.events.terminalWrites[static_cast<std::size_t>(                         \
+                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel]; \
+                pc = sent_.nextPc;                                                        \
+                continue;                                                                 \
+            }                                                                             \
+        }                                                                                 \
+        VIREO_END((send<op, F>(m, pc, (channelOperand), (value))))                        \
     }
 // RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
 #define VIREO_RECEIVE(op, reg)                                              \
@@ -97,11 +112,13 @@ namespace vireo::engine_detail {
 
 // The step and pass forms execute the instruction of the two words given. The fast form
 // fetches and executes instructions from `pc` on, at most `limit` of them (at least one; a
-// word is present at `pc`), and leaves as described at VIREO_END.
+// word is present at `pc`), collects up to `writeRoom` terminal writes (see VIREO_SEND),
+// and leaves as described at VIREO_END.
 template <Form F>
 VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Settings& settings,
                                                          Word pc, Word opcode, Word operand,
-                                                         [[maybe_unused]] int limit) {
+                                                         [[maybe_unused]] int limit,
+                                                         [[maybe_unused]] int writeRoom = 0) {
     MachineState& cpu = m.cpu;
     MemoryBus& bus = m.bus;
     [[maybe_unused]] std::uint32_t cycles = 0;
@@ -367,6 +384,7 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
 #undef VIREO_BRANCH_INDIRECT
 #undef VIREO_SEND
 #undef VIREO_END
+#undef VIREO_LEAVE_AFTER
 #undef VIREO_TO_FULL_PASS
 #undef VIREO_RECEIVE
 #undef VIREO_SLOW_OP

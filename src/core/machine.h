@@ -115,6 +115,11 @@ struct PassEvents {
     std::array<InterruptEvent, 4> interrupts{};
     int interruptCount = 0;
     int buzzerPulses = 0;  // bell characters the buzzer asked for (accumulates until read)
+    // The values that the passes of a batch before its last one wrote to the terminal's
+    // channel, in order, when the batch was asked to collect them (see runMachinePasses).
+    static constexpr int kTerminalWriteCapacity = 64;
+    std::array<Word, kTerminalWriteCapacity> terminalWrites{};
+    int terminalWriteCount = 0;
 };
 
 // Bits of Machine::slowPassNeeds: what makes the next pass more than a fetch and an

@@ -1,5 +1,6 @@
 #include "frontend/run_loop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/engine.h"
@@ -135,6 +136,7 @@ void presentFrameIfDue(Emulator& emulator) {
 bool prepareRun(Emulator& emulator) {
     emulator.run.currentView = ViewKind::TerminalView;
     clearScreen(emulator.console);
+    dropCountedRedraws(emulator.terminal);
     if (!openLogForRun(emulator)) return false;
     emulator.machine.cpu.totalCycles = 0;
     resetTerminal(emulator.terminal, emulator.machine.input);
@@ -160,24 +162,61 @@ namespace {
         drawView(emulator);
         waitForStep(emulator);
     }
-    if (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView)
+    // The sleep paces the iterations. None follows when the run ends here (Esc), so a long
+    // wait does not hold up the way back to the menu.
+    if (front.running &&
+        (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView))
         sleepMilliseconds(emulator.console, emulator.settings.slowModeWaitMs);
     return front.running;
 }
 
+void handToTerminal(Emulator& emulator, Word value) {
+    putByte(emulator.terminal, emulator.machine.input, emulator.console, emulator.settings, value);
+    requestRedraw(emulator.terminal);
+}
+
 [[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
     Machine& machine = emulator.machine;
-    putByte(emulator.terminal, machine.input, emulator.console, emulator.settings,
-            machine.io.channelValue[kTerminalChannel]);
-    requestRedraw(emulator.terminal);
+    handToTerminal(emulator, machine.io.channelValue[kTerminalChannel]);
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
 }
 
-inline bool iterate(Emulator& emulator) {
+// The terminal writes a batch collected, each handled as the top of the iteration after
+// its pass would have: the redraw waiting is noted, then the value goes to the terminal.
+// (The keyboard queue is empty while passes are collected, so a terminal reset among them
+// empties nothing the passes after it could have seen.)
+[[gnu::noinline]] void deliverCollectedWrites(Emulator& emulator) {
+    PassEvents& events = emulator.machine.events;
+    for (int i = 0; i < events.terminalWriteCount; ++i) {
+        if (redrawRequested(emulator.terminal) || emulator.run.forceTerminalRedraw)
+            noteTerminalChange(emulator);
+        handToTerminal(emulator, events.terminalWrites[static_cast<std::size_t>(i)]);
+    }
+    events.terminalWriteCount = 0;
+}
+
+// Whether the passes after this iteration's own may run with it in one batch: nothing has
+// to be done after any of them (no step mode, slow mode, log or log view, no pause
+// waiting, the run goes on).
+bool passesMayBatch(const Emulator& emulator) {
+    const FrontState& front = emulator.front;
+    return front.running && !front.pauseRequested && !front.stepMode &&
+           !emulator.settings.slowMode && !emulator.settings.executionLogging &&
+           emulator.run.currentView != ViewKind::DisassemblyLogView;
+}
+
+struct IterationEnd {
+    int passes;   // the iteration's pass and the passes batched with it
+    bool goesOn;  // the run goes on
+};
+
+// One iteration, whose pass may take up to `maxPasses - 1` more passes with it.
+inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     RunState& run = emulator.run;
     FrontState& front = emulator.front;
     Machine& machine = emulator.machine;
+    Console& console = emulator.console;
 
     if (redrawRequested(emulator.terminal) || run.forceTerminalRedraw) [[unlikely]]
         noteTerminalChange(emulator);
@@ -186,30 +225,60 @@ inline bool iterate(Emulator& emulator) {
         machine.io.lastChannel == kTerminalChannel) [[unlikely]]
         deliverTerminalWrite(emulator);
 
-    if (consoleServiceDue(emulator.console)) [[unlikely]] {
+    if (consoleServiceDue(console)) [[unlikely]] {
         presentFrameIfDue(emulator);
         pollKeyboard(emulator);
     }
 
-    run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
+    int passes = 1;
+    const int quietPasses = std::min(maxPasses - 1, passesBeforeConsoleService(console));
+    if (quietPasses > 0 && passesMayBatch(emulator)) [[likely]] {
+        // The batch. Each pass after this iteration's own would be an iteration that does
+        // nothing but its pass, or only terminal work that no pass sees: the console is not
+        // due, nothing is to be done after the pass, and at the top the redraw waiting is
+        // noted (which only counts it) and a terminal write is handed on. So the core runs
+        // the passes in one call and collects the terminal writes of those that need
+        // nothing but the fetch; after it, the loop does their terminal work in order.
+        // Nothing looks at the console in between (a stop report notes the redraw waiting
+        // when it draws the view). The batch returns after the first pass that needs the
+        // loop (any other terminal write, a stop, a buzzer pulse), which the loop then
+        // handles as after a single pass, or when the console is due again: a real
+        // terminal is looked at every kConsoleServiceStride passes.
+        const BatchResult batch = runMachinePasses(machine, emulator.settings, run.traceText,
+                                                   PassBatch{quietPasses + 1, false, true});
+        run.traceText = batch.text;
+        passes = batch.passes;
+        skipConsoleService(console, passes - 1);
+        if (machine.events.terminalWriteCount > 0) deliverCollectedWrites(emulator);
+    } else {
+        run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
+    }
     if (machine.events.buzzerPulses > 0) [[unlikely]]
         ringBuzzer(emulator);
 
     if (machine.cpu.halted || front.pauseRequested || front.stepMode ||
         emulator.settings.slowMode || emulator.settings.executionLogging ||
         run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
-        return finishIteration(emulator);
-    return front.running;
+        return {passes, finishIteration(emulator)};
+    return {passes, front.running};
 }
 
 }  // namespace
 
-bool runIteration(Emulator& emulator) { return iterate(emulator); }
+bool runIteration(Emulator& emulator) {
+    const bool goesOn = iterate(emulator, 1).goesOn;
+    drawCountedTerminalRedraws(emulator);
+    return goesOn;
+}
 
 bool runIterations(Emulator& emulator, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!iterate(emulator)) return false;
-    return true;
+    bool goesOn = true;
+    for (int done = 0; goesOn && done < count;) {
+        const IterationEnd end = iterate(emulator, count - done);
+        done += end.passes;
+        goesOn = end.goesOn;
+    }
+    return goesOn;
 }
 
 void endRun(Emulator& emulator) {

@@ -75,12 +75,16 @@ void drawView(Emulator& emulator) {
 void noteTerminalChange(Emulator& emulator) {
     RunState& run = emulator.run;
     if (run.currentView == ViewKind::TerminalView) {
-        drawView(emulator);
-        return;
+        countTerminalRedraw(emulator.terminal, run.forceTerminalRedraw);
+    } else {
+        run.splitTerminalChanged = true;
     }
-    run.splitTerminalChanged = true;
     clearRedrawRequest(emulator.terminal);
     run.forceTerminalRedraw = false;
+}
+
+void drawCountedTerminalRedraws(Emulator& emulator) {
+    if (emulator.terminal.redrawsWaiting) drawCountedRedraws(emulator.terminal, emulator.console);
 }
 
 void keepLogViewLine(Emulator& emulator) {
@@ -99,6 +103,7 @@ void markViewOverwritten(Emulator& emulator) {
 void selectView(Emulator& emulator, ViewKind view) {
     RunState& run = emulator.run;
     clearScreen(emulator.console);
+    dropCountedRedraws(emulator.terminal);
     run.currentView = view;
     run.splitTerminalChanged = false;
     run.logViewLines.count = 0;

@@ -1,19 +1,15 @@
-// The run-time views. The terminal view draws whenever the terminal changed; every other
-// view is drawn into the console only when something is about to look at it (a frame, a
-// stop report, the pause box, a key wait, the end of a Run), from the latest state. The
-// console then holds exactly what drawing it at the top of every iteration would have left:
-// the register, peripheral, graphics, memory and split views write the same cells whatever
-// they show, and the disassembly log view keeps the lines it has still to show.
+// The run-time views. Each is drawn into the console only when something is about to look
+// at it (a frame, a stop report, the pause box, a key wait, the end of a Run), from the
+// latest state. The console then holds exactly what drawing it at the top of every
+// iteration would have left: the terminal view counts its redraws as the terminal changes
+// and draws their net effect, the register, peripheral, graphics, memory and split views
+// write the same cells whatever they show, and the disassembly log view keeps the lines it
+// has still to show.
 #pragma once
 
 #include "frontend/emulator.h"
 
 namespace vireo {
-
-// Rows of the terminal the current view shows: 24, 11 in the split view, 0 otherwise.
-inline int terminalRowsFor(ViewKind view) {
-    return view == ViewKind::TerminalView ? 24 : view == ViewKind::SplitView ? 11 : 0;
-}
 
 // Brings the console up to date with `currentView`: draws it from the current state (the
 // terminal window only when the terminal changed or a redraw was forced, the log view's
@@ -21,8 +17,12 @@ inline int terminalRowsFor(ViewKind view) {
 void drawView(Emulator& emulator);
 
 // At the top of an iteration, when the terminal changed or a redraw was forced: the
-// terminal view draws at once, the split view notes it for its next draw.
+// terminal view counts a redraw (drawn at the next drawView, as if it had been drawn at
+// once), the split view notes it for its next draw.
 void noteTerminalChange(Emulator& emulator);
+// Draws the terminal view's counted redraws, if any: afterwards the console holds what
+// drawing the terminal view whenever the terminal changed would have left.
+void drawCountedTerminalRedraws(Emulator& emulator);
 // After a pass in the disassembly log view: keeps the pass's line for the next draw.
 void keepLogViewLine(Emulator& emulator);
 // A stop report was written over the view: its next draw covers it again.

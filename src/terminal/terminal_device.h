@@ -46,6 +46,10 @@ struct TerminalDevice {
     std::uint32_t dirtyRows = kAllTerminalRows;
     int redrawCounter = 0;  // in-place redraws since the last full one
     int fullRedrawThreshold = 32;
+    // Redraws of the terminal view counted but not drawn yet (terminal/terminal_draw.h),
+    // and whether one of them clears the console first.
+    bool redrawsWaiting = false;
+    bool clearWaiting = false;
 };
 
 inline std::uint8_t terminalCell(const TerminalDevice& terminal, int column, int row) {

@@ -34,19 +34,24 @@ void drawRows(const TerminalDevice& terminal, Console& console, int first, int e
     }
 }
 
-void drawTerminalView(TerminalDevice& terminal, Console& console, bool forced) {
-    if (!terminal.needsRedraw && !forced) return;
+void countTerminalRedraw(TerminalDevice& terminal, bool forced) {
     if (terminal.redrawCounter >= terminal.fullRedrawThreshold) {
-        clearScreen(console);
+        terminal.clearWaiting = true;
         terminal.redrawCounter = 0;
         markAllRowsDirty(terminal);
     } else {
         ++terminal.redrawCounter;
         if (forced) markAllRowsDirty(terminal);
     }
-    // An in-place redraw writes the 24 rows over console rows 0 to 23; rows that have not
-    // changed since the last draw already show exactly that text, so only the changed ones
-    // are written.
+    terminal.redrawsWaiting = true;
+}
+
+// A clear marks every row changed, so whatever redraw cleared last, all rows are written
+// after it. An in-place redraw writes the 24 rows over console rows 0 to 23; rows that
+// have not changed since the last drawing already show exactly that text, so only the
+// changed ones are written.
+void drawCountedRedraws(TerminalDevice& terminal, Console& console) {
+    if (terminal.clearWaiting) clearScreen(console);
     setColor(console, kTerminalViewColour);
     for (std::uint32_t rows = terminal.dirtyRows; rows != 0; rows &= rows - 1) {
         const int row = std::countr_zero(rows);
@@ -56,6 +61,18 @@ void drawTerminalView(TerminalDevice& terminal, Console& console, bool forced) {
     terminal.dirtyRows = 0;
     restoreColor(console);
     moveCursor(console, 0, 21);
+    terminal.redrawsWaiting = false;
+    terminal.clearWaiting = false;
+}
+
+void dropCountedRedraws(TerminalDevice& terminal) {
+    terminal.redrawsWaiting = false;
+    terminal.clearWaiting = false;
+}
+
+void drawTerminalView(TerminalDevice& terminal, Console& console, bool forced) {
+    if (terminal.needsRedraw || forced) countTerminalRedraw(terminal, forced);
+    if (terminal.redrawsWaiting) drawCountedRedraws(terminal, console);
 }
 
 }  // namespace vireo

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/posix_terminal.h"
@@ -119,6 +122,62 @@ TEST(TerminalOutput, FirstFrameCheckAfterASleepDrawsADueFrame) {
     terminal.open = false;
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// A sleep of the run loop (slow mode allows up to 2147483647 ms) ends when a key arrives,
+// whether it is already there or comes while the sleep lasts, and the next poll takes it.
+// Each case runs in a child process with an alarm, so that a sleep that ignores the key
+// fails the test instead of hanging it.
+struct SleepCase {
+    const char* name;
+    const char* bytes;
+    bool typedDuringTheSleep;
+    KeyEvent key;
+};
+
+class LongSleep : public ::testing::TestWithParam<SleepCase> {};
+
+TEST_P(LongSleep, EndsWhenAKeyArrivesAndTheNextPollTakesIt) {
+    const SleepCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            ::alarm(30);  // a blind sleep would last 24 days
+            PipeInput input;
+            Console console;
+            console.terminal = &input.terminal;
+            std::thread typist;
+            if (c.typedDuringTheSleep) {
+                typist = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    input.send(c.bytes);
+                });
+            } else {
+                input.send(c.bytes);
+            }
+            sleepMilliseconds(console, INT_MAX);
+            if (typist.joinable()) typist.join();
+            std::exit(pollKeyEvent(console) == c.key ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LongSleep,
+    ::testing::Values(SleepCase{"KeyBefore", "k", false, characterKey('k')},
+                      SleepCase{"KeyDuring", "k", true, characterKey('k')},
+                      SleepCase{"EscBefore", "\x1b", false, characterKey(27)},  // after its silence
+                      SleepCase{"EscDuring", "\x1b", true, characterKey(27)},
+                      SleepCase{"F5During", "\x1b[15~", true, specialKey(functionKey(5))}),
+    [](const ::testing::TestParamInfo<SleepCase>& param) { return param.param.name; });
+
+// End of input is no key: the sleep lasts its time, and the next poll reports the end.
+TEST(TerminalInput, SleepAfterEndOfInputLastsAndThePollReportsTheEnd) {
+    PipeInput input;
+    Console console;
+    console.terminal = &input.terminal;
+    input.closeWriter();
+    sleepMilliseconds(console, 5);
+    EXPECT_EQ(pollKeyEvent(console), closedEvent());
 }
 
 }  // namespace
