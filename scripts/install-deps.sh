@@ -3,7 +3,7 @@
 # are missing, and only those. Run as root it installs them itself; run as a normal user it
 # uses sudo (without a password where sudo allows that, asking for one only at a terminal);
 # where it may not install, it prints the one line to run and fails. `--list` prints the
-# packages.
+# packages. `--windows` (first) works on the list of the Windows cross build instead.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,17 @@ packages=(
     clang-format clang-tidy clang libclang-rt-14-dev                 # checks and fuzzers
     groff-base dpkg-dev                                              # man pages and the .deb
 )
+# The Windows cross build and its checks under wine (scripts/windows-build.sh), a list of its
+# own: wine is large (about a gigabyte installed) and nothing else needs it.
+windows_packages=(
+    g++-mingw-w64-x86-64-win32 # the cross compiler; its win32 threads need no DLL beside
+    wine wine64                # runs the Windows programs
+    tmux                       # the check at a console
+)
+if [ "${1:-}" = --windows ]; then
+    packages=("${windows_packages[@]}")
+    shift
+fi
 
 # `dpkg -s` also succeeds for a package that was removed with its configuration kept, so
 # only a status line ending in "ok installed" counts as present (held packages included).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the missing packages, checks the format, builds the emulator twice (Release, and
 # with AddressSanitizer + UndefinedBehaviorSanitizer) with warnings as errors, runs the whole
-# test suite in both builds and clang-tidy over the sources, then runs the fuzzers for a
-# while.
+# test suite in both builds and clang-tidy over the sources, runs the fuzzers for a while,
+# and cross-builds the Windows programs and checks them under wine (skipped, saying so,
+# where mingw-w64 or wine is not installed: scripts/install-deps.sh --windows installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -41,3 +42,6 @@ build_and_test Sanitizer build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIREO_SA
 
 phase "Fuzzers: building and running each for ${FUZZ_SECONDS:-30} s"
 scripts/run-fuzzers.sh
+
+phase "Windows build: cross-compiled with mingw-w64, checked under wine"
+scripts/windows-build.sh --if-installed

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "common/identity.h"
+#ifdef _WIN32
+#include "console/windows_console.h"
+#else
 #include "console/posix_terminal.h"
+#endif
 #include "frontend/headless_run.h"
 #include "frontend/main_menu.h"
 #include "frontend/startup.h"
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    vireo::PosixTerminal terminal;
+    vireo::TerminalBackend terminal;
     if (!vireo::openTerminal(terminal, vireo::kProgramTitle)) {
         std::fprintf(stderr,
                      "Initialization error: Could not acquire enough handles\nGetStdHandle: the "

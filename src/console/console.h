@@ -14,10 +14,9 @@
 #include "common/settings.h"
 #include "console/console_screen.h"
 #include "console/key_event.h"
+#include "console/terminal_backend.h"
 
 namespace vireo {
-
-struct PosixTerminal;
 
 // Keys for tests, benchmarks and batch runs. When the script runs out, the next read is
 // the "input closed" event, unless `closeWhenEmpty` is off (then a poll finds nothing).
@@ -39,7 +38,7 @@ struct Console {
     std::uint8_t lastKeyChar = 0;
     bool inputClosed = false;  // sticky: once input has ended every key read returns at once
     HeadlessInput* headless = nullptr;
-    PosixTerminal* terminal = nullptr;
+    TerminalBackend* terminal = nullptr;
     std::uint32_t serviceCountdown = 0;  // run-loop passes until the terminal is looked at
 };
 

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "console/console.h"
-#include "console/posix_terminal.h"
 
 namespace vireo {
 

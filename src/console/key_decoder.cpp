@@ -76,15 +76,6 @@ int csiKey(std::string_view params, char final) {
     }
 }
 
-// Alt+1..9, Alt+0, Alt+-, Alt+= stand for F1..F12.
-int altFunctionKey(std::uint8_t c) {
-    if (c >= '1' && c <= '9') return functionKey(c - '0');
-    if (c == '0') return functionKey(10);
-    if (c == '-') return functionKey(11);
-    if (c == '=') return functionKey(12);
-    return VkNone;
-}
-
 KeyEvent withAlt(KeyEvent key) {
     key.altDown = true;
     return key;

@@ -30,6 +30,15 @@ enum VirtualKey : int {
 };
 
 inline constexpr int functionKey(int n) { return VkF1 + n - 1; }
+// The function key that Alt with `character` stands for (terminals often keep function keys
+// for themselves): Alt+1..9, Alt+0, Alt+-, Alt+= are F1..F12. VkNone for other characters.
+inline constexpr int altFunctionKey(std::uint8_t character) {
+    if (character >= '1' && character <= '9') return functionKey(character - '0');
+    if (character == '0') return functionKey(10);
+    if (character == '-') return functionKey(11);
+    if (character == '=') return functionKey(12);
+    return VkNone;
+}
 
 struct KeyEvent {
     bool keyDown = true;

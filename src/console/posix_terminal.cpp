@@ -25,7 +25,6 @@ namespace {
 constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
 constexpr auto kEscapeSilence = std::chrono::milliseconds(50);  // a lone Esc after this
-constexpr auto kInputPollInterval = std::chrono::milliseconds(1);
 
 termios rawModeOf(const termios& saved) {
     termios raw = saved;
@@ -138,20 +137,6 @@ void awaitKey(PosixTerminal& terminal, const ConsoleScreen& screen,
 
 }  // namespace
 
-bool timeToLook(LookThrottle& throttle, SteadyTime& now) {
-    if (throttle.countdown > 1) {
-        --throttle.countdown;
-        return false;
-    }
-    now = std::chrono::steady_clock::now();
-    if (now - throttle.lastLook < std::chrono::microseconds(250))
-        throttle.stride = std::min(throttle.stride * 2, 64u);
-    else if (now - throttle.lastLook > std::chrono::milliseconds(1)) throttle.stride = 1;
-    throttle.countdown = throttle.stride;
-    throttle.lastLook = now;
-    return true;
-}
-
 std::string terminalUnavailableReason() {
     bool input = ::isatty(STDIN_FILENO) == 1;
     bool output = ::isatty(STDOUT_FILENO) == 1;
@@ -194,6 +179,11 @@ void closeTerminal(PosixTerminal& terminal) {
     disarmTerminalRestore();
     terminal.open = false;
     terminal.shown.clear();
+}
+
+void lookAtOnce(PosixTerminal& terminal) {
+    lookAtNextCall(terminal.inputLook);
+    lookAtNextCall(terminal.renderLook);
 }
 
 std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {

@@ -13,7 +13,6 @@ namespace vireo {
 
 namespace {
 
-constexpr auto kFrameInterval = std::chrono::microseconds(16667);  // about 60 frames a second
 constexpr std::size_t kCellCount = std::size_t{kConsoleColumns} * kConsoleRows;
 
 void appendNumber(std::string& out, int value) {

@@ -1,7 +1,11 @@
 // Reading a ROM file from the file system, and what the user is told when that fails.
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -14,6 +18,17 @@ namespace vireo {
 
 namespace {
 
+#ifdef _WIN32
+// Binary: the library neither turns CR LF into LF nor stops at a Ctrl+Z byte.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+int readSome(int fd, char* bytes, std::size_t size) {
+    return ::_read(fd, bytes, static_cast<unsigned>(size));
+}
+#else
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+ssize_t readSome(int fd, char* bytes, std::size_t size) { return ::read(fd, bytes, size); }
+#endif
+
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
 // What a file that is not a regular file is, for the error text.
@@ -21,8 +36,12 @@ const char* fileKindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
     if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
     if (S_ISCHR(mode)) return "a character device";
+#ifdef S_ISBLK
     if (S_ISBLK(mode)) return "a block device";
+#endif
+#ifdef S_ISSOCK
     if (S_ISSOCK(mode)) return "a socket";
+#endif
     return "a special file";
 }
 
@@ -31,12 +50,22 @@ const char* fileKindOf(mode_t mode) {
 // file is looked at through the open descriptor, so it is the file that gets read.
 int openRomFile(const std::string& path, RomLoadResult& result) {
     int fd;
-    while ((fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {
+    while ((fd = ::open(path.c_str(), kOpenFlags)) < 0 && errno == EINTR) {
     }
     if (fd < 0) {
-        result.systemError = errno;
+        const int error = errno;
+#ifdef _WIN32
+        // Windows opens no directory at all: tell it as the other systems do.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            result.error = RomFileError::NotRegularFile;
+            result.fileKind = fileKindOf(named.st_mode);
+            return -1;
+        }
+#endif
+        result.systemError = error;
         result.error =
-            errno == ENOENT || errno == ENOTDIR ? RomFileError::NotFound : RomFileError::CannotOpen;
+            error == ENOENT || error == ENOTDIR ? RomFileError::NotFound : RomFileError::CannotOpen;
         return -1;
     }
     struct stat status {};
@@ -59,7 +88,7 @@ int openRomFile(const std::string& path, RomLoadResult& result) {
 bool readRomFile(int fd, RomTextLoad& load, RomLoadResult& result) {
     std::vector<char> buffer(kRomReadChunk);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const auto n = readSome(fd, buffer.data(), buffer.size());
         if (n > 0) {
             if (!feedRomText(load, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
                 return true;

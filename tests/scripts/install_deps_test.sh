@@ -56,7 +56,8 @@ EOF
 
 # check NAME EXPECTED-STATUS EXPECTED-OUTPUT-LINE EXPECTED-CALLS [VAR=VALUE...]
 # Runs the script with the fakes in one of three ways chosen by the variables RUN_AS
-# (plain, or tty for a terminal on standard input) and SUDO (yes or no).
+# (plain, or tty for a terminal on standard input) and SUDO (yes or no); OPTION, when set,
+# is the script's argument.
 check() {
     local name=$1 want_status=$2 want_line=$3 want_calls=$4
     shift 4
@@ -70,7 +71,8 @@ check() {
         output=$(env -i "${environment[@]}" "$(type -P script)" -qec \
             "'$bash_path' '$script'" /dev/null </dev/null 2>&1)
     else
-        output=$(env -i "${environment[@]}" "$bash_path" "$script" </dev/null 2>&1)
+        output=$(env -i "${environment[@]}" "$bash_path" "$script" ${OPTION:+"$OPTION"} \
+            </dev/null 2>&1)
     fi
     status=$?
     output=${output//$'\r'/}
@@ -134,6 +136,13 @@ check missing-as-user-sudo-needs-password 1 \
 
 SUDO=no check missing-as-user-without-sudo 1 "apt-get update && apt-get install cmake" "" \
     FAKE_UID=1000 FAKE_INSTALLED="$(all_but cmake)"
+
+# The Windows cross build's list is one of its own: only its packages are looked at.
+OPTION=--windows check windows-list-alone 0 \
+    "install-deps: installing g++-mingw-w64-x86-64-win32 wine64" \
+    "$update
+$install g++-mingw-w64-x86-64-win32 wine64" \
+    FAKE_INSTALLED="wine tmux"
 
 check install-fails 100 "install-deps: installing clang" "$update
 $install clang" \

@@ -1,0 +1,38 @@
+// The Windows console backend: the program's own 80x25 screen buffer, shown while the
+// program runs, written cell by cell from the model (only what changed); key-down events
+// from the console's input records (they carry their own virtual-key codes, so no decoder);
+// the title; and the console put back on every way out (windows_restore.h). The functions
+// every backend has are declared in terminal_backend.h.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "console/console_screen.h"
+#include "console/key_event.h"
+#include "console/look_throttle.h"
+#include "console/terminal_backend.h"
+
+namespace vireo {
+
+// The handles are Windows handles, kept as void* so that this header needs no Windows one.
+struct WindowsConsole {
+    void* input = nullptr;         // the console input buffer (standard input)
+    void* output = nullptr;        // the screen buffer the user had (standard output)
+    void* screenBuffer = nullptr;  // the program's own, active while open
+    bool open = false;
+    // What the screen buffer holds, for the diff; empty until the first frame.
+    std::vector<Cell> shown;
+    int shownCursorX = -1, shownCursorY = -1;
+    std::uint32_t shownBellCount = 0;
+    SteadyTime lastFrame{};
+    LookThrottle renderLook;
+    // Input: the input buffer is looked at at most about once a millisecond by pollKeyEvent.
+    LookThrottle inputLook;
+    SteadyTime lastInputPoll{};
+    std::deque<KeyEvent> pending;  // read, not yet taken
+    bool endOfInput = false;
+};
+
+}  // namespace vireo
