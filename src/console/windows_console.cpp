@@ -1,17 +1,12 @@
 #include "console/windows_console.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/windows_api.h"
 #include "console/windows_restore.h"
 #include "console/windows_translate.h"
 

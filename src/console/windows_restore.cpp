@@ -1,14 +1,10 @@
 #include "console/windows_restore.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#include <windows.h>
-
 #include <array>
 #include <csignal>
 #include <cstdlib>
+
+#include "console/windows_api.h"
 
 namespace vireo {
 

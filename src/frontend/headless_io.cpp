@@ -3,11 +3,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#include <windows.h>
+
+#include "console/windows_api.h"
 #else
 #include <poll.h>
 #include <unistd.h>
