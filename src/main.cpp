@@ -49,6 +49,7 @@ constexpr std::string_view kUsage =
     "  F8 disassembly log, F9 split view, F10 graphics page, F11 clear the terminal,\n"
     "  F12 step mode, Page Up/Page Down scroll the memory and split views.\n"
     "In step mode every key runs one instruction; Esc, F12 and Pause/Break also act.\n"
+    "Esc also leaves the run when it dismisses a stop report that lets the run go on.\n"
     "Backspace may be sent as DEL or Ctrl+H; Enter as CR.\n";
 
 // What the command line asks for. Options come before the file name; "--" ends them.

@@ -67,7 +67,9 @@ void pollKeyboard(Emulator& emulator) {
 }
 
 // Reports a stop under the up-to-date view (so that what the program wrote last is on the
-// screen); returns whether the Run goes on.
+// screen); returns whether the Run goes on. Under IGNORE, Esc as the key that dismisses the
+// report leaves the run: a program that stops again at once (a halt in a loop) has every
+// key taken by this wait, so the run loop's own poll would never see Esc.
 bool showStopMessage(Emulator& emulator) {
     Console& console = emulator.console;
     MachineState& cpu = emulator.machine.cpu;
@@ -85,7 +87,8 @@ bool showStopMessage(Emulator& emulator) {
     markViewOverwritten(emulator);  // the report lies over the view
     cpu.halted = false;
     cpu.stopReason = StopReason::None;
-    return true;
+    if (console.lastVirtualKey == VkEscape) handleHotKeyOrCharacter(emulator, specialKey(VkEscape));
+    return emulator.front.running;
 }
 
 void showPauseBox(Emulator& emulator) {

@@ -54,6 +54,25 @@ TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
     EXPECT_EQ(f.e().machine.cpu.A, 7);
 }
 
+// A program that halts again at once (a halt in a loop) has every key taken by the stop
+// report's wait, so Esc there must leave the run; any other key goes on.
+TEST(RunLoop, EscAtAnIgnoredStopLeavesTheRun) {
+    RunFixture f;
+    f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
+    loadProgram(f.e(), 0, {HLT, JMP, 0});
+    f.idle(1);
+    f.type("k");  // the first report: the run goes on
+    f.idle(2);
+    f.press(VkEscape);  // the second report
+    f.start();
+    ASSERT_TRUE(f.iterate(2));
+    EXPECT_FALSE(f.iterate(1));
+    EXPECT_EQ(f.input.screensAtKeyWaits.size(), 2u);
+    EXPECT_EQ(f.e().front.menuSelection, MenuSelection::Menu);
+    EXPECT_FALSE(f.e().machine.cpu.halted);
+    EXPECT_EQ(f.e().machine.cpu.stopReason, StopReason::None);
+}
+
 TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
