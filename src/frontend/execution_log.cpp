@@ -11,6 +11,11 @@ namespace vireo {
 
 namespace {
 
+// Interrupt lines wait for the trace line they come before; a pass that executes no
+// instruction (ACCURATE mode, a stop at an open bus) writes none, so once this much waits it
+// goes to the file without one, and the lines of a long wait never pile up in memory.
+constexpr std::size_t kMostPendingBytes = 64 * 1024;
+
 // Appends `text` with every "\n" written as CR LF.
 void appendWithCrLf(std::string& out, std::string_view text) {
     for (std::size_t lineEnd; (lineEnd = text.find('\n')) != std::string_view::npos;) {
@@ -85,6 +90,7 @@ void writeInterruptLine(ExecutionLog& log, const InterruptEvent& event) {
     log.line.clear();
     appendInterruptLine(log.line, event);
     appendWithCrLf(log.pending, log.line);
+    if (log.pending.size() >= kMostPendingBytes) flushPending(log);
 }
 
 void writeTraceLine(ExecutionLog& log, const TraceRecord& record) {

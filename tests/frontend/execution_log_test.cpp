@@ -96,6 +96,24 @@ TEST(ExecutionLog, TypedKeyAddsAnInterruptLineInEveryPassUntilItIsRead) {
     }
 }
 
+// In ACCURATE mode no instruction runs, so no trace line ever follows the interrupt lines of
+// a waiting key: they must still reach the file while the Run goes on, not pile up until it
+// ends.
+TEST(ExecutionLog, InterruptLinesWithoutTraceLinesReachTheFileDuringTheRun) {
+    LoggedRun run;
+    run.e().settings.emulationMode = EmulationMode::Accurate;
+    run.type("a");  // never read: the queue keeps it, and every pass requests interrupt 2
+    ASSERT_TRUE(run.start());
+    constexpr int kPasses = 5000;
+    ASSERT_TRUE(run.iterate(kPasses));
+    const std::vector<std::string> lines = run.logLines();
+    ASSERT_GT(lines.size(), 4u + kPasses / 2);
+    EXPECT_EQ(lines[4], "NR\tINT\tI: 2\tC: 1\tJUMP TO: $0000 [00000]\tFIFO DATA PULSE");
+    EXPECT_EQ(lines.back(), lines[4]);
+    endRun(run.e());
+    EXPECT_EQ(run.logLines().size(), 4u + kPasses);
+}
+
 TEST(ExecutionLog, OpenFailureDialogAndYesRunsOnWithoutLogging) {
     LoggedRun run;
     std::filesystem::create_directory(run.dir.path / "LOG.TXT");  // stops root as well
