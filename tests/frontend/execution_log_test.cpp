@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -145,6 +147,30 @@ TEST(ExecutionLog, OpenFailureDialogAndYesRunsOnWithoutLogging) {
     EXPECT_EQ(run.e().machine.cpu.PC, 2);
     endRun(run.e());
     EXPECT_TRUE(std::filesystem::is_directory(run.dir.path / "LOG.TXT"));
+}
+
+// Run in a child process that an alarm ends should the open wait: LOG.TXT is a FIFO that no
+// program reads, which cannot take the log; the Run must offer to go on without it.
+void runWithLogOnAFifoWithoutReader() {
+    ::alarm(60);
+    std::string seen;
+    {
+        LoggedRun run;
+        if (::mkfifo(run.dir.file("LOG.TXT").c_str(), 0600) != 0) std::exit(3);
+        loadProgram(run.e(), 0, {NOP, NOP});
+        run.type("y");
+        if (!run.start()) std::exit(4);
+        if (run.input.screensAtKeyWaits.empty()) std::exit(5);
+        seen = "[" + trimmed(consoleRowText(run.lastWaitScreen(), 0)) + "] logging " +
+               (run.e().settings.executionLogging ? "on" : "off");
+    }
+    std::fprintf(stderr, "%s\n", seen.c_str());
+    std::exit(0);
+}
+
+TEST(ExecutionLog, FifoWithoutAReaderIsOfferedAsAFailureInsteadOfWaiting) {
+    EXPECT_EXIT(runWithLogOnAFifoWithoutReader(), ::testing::ExitedWithCode(0),
+                "\\[An error occurred:\\] logging off");
 }
 
 TEST(ExecutionLog, AnyOtherKeyAtTheDialogEndsTheProgramWithCode1) {
