@@ -1,5 +1,10 @@
 #include "frontend/execution_log.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +15,11 @@
 namespace vireo {
 
 namespace {
+
+// Interrupt lines wait for the trace line they come before; a pass that executes no
+// instruction (ACCURATE mode, a stop at an open bus) writes none, so once this much waits it
+// goes to the file without one, and the lines of a long wait never pile up in memory.
+constexpr std::size_t kMostPendingBytes = 64 * 1024;
 
 // Appends `text` with every "\n" written as CR LF.
 void appendWithCrLf(std::string& out, std::string_view text) {
@@ -32,6 +42,31 @@ void flushPending(ExecutionLog& log) {
             log.writeError = errno != 0 ? errno : EIO;
     }
     log.pending.clear();
+}
+
+// Creates or empties LOG.TXT for writing. The open does not wait: a FIFO that no program
+// reads cannot take the log and fails at once (ENXIO) instead of holding up the Run for good.
+std::FILE* openLogFile() {
+#ifdef _WIN32
+    return std::fopen(kLogFileName, "wb");
+#else
+    int fd;
+    while ((fd = ::open(kLogFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC,
+                        0666)) < 0 &&
+           errno == EINTR) {
+    }
+    if (fd < 0) return nullptr;
+    // Once open, writes wait as usual (a FIFO with a reader takes the log at its pace).
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+#endif
 }
 
 void showOpenFailureDialog(Console& console) {
@@ -60,7 +95,7 @@ int createLogFile(ExecutionLog& log, const Settings& settings) {
     log.pending.clear();
     log.writeError = 0;
     errno = 0;
-    log.file = std::fopen(kLogFileName, "wb");
+    log.file = openLogFile();
     if (log.file == nullptr) return errno != 0 ? errno : EIO;
     std::string header(kProgramTitle);
     header += "\t\tRunning in ";
@@ -85,6 +120,7 @@ void writeInterruptLine(ExecutionLog& log, const InterruptEvent& event) {
     log.line.clear();
     appendInterruptLine(log.line, event);
     appendWithCrLf(log.pending, log.line);
+    if (log.pending.size() >= kMostPendingBytes) flushPending(log);
 }
 
 void writeTraceLine(ExecutionLog& log, const TraceRecord& record) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -96,6 +98,24 @@ TEST(ExecutionLog, TypedKeyAddsAnInterruptLineInEveryPassUntilItIsRead) {
     }
 }
 
+// In ACCURATE mode no instruction runs, so no trace line ever follows the interrupt lines of
+// a waiting key: they must still reach the file while the Run goes on, not pile up until it
+// ends.
+TEST(ExecutionLog, InterruptLinesWithoutTraceLinesReachTheFileDuringTheRun) {
+    LoggedRun run;
+    run.e().settings.emulationMode = EmulationMode::Accurate;
+    run.type("a");  // never read: the queue keeps it, and every pass requests interrupt 2
+    ASSERT_TRUE(run.start());
+    constexpr int kPasses = 5000;
+    ASSERT_TRUE(run.iterate(kPasses));
+    const std::vector<std::string> lines = run.logLines();
+    ASSERT_GT(lines.size(), 4u + kPasses / 2);
+    EXPECT_EQ(lines[4], "NR\tINT\tI: 2\tC: 1\tJUMP TO: $0000 [00000]\tFIFO DATA PULSE");
+    EXPECT_EQ(lines.back(), lines[4]);
+    endRun(run.e());
+    EXPECT_EQ(run.logLines().size(), 4u + kPasses);
+}
+
 TEST(ExecutionLog, OpenFailureDialogAndYesRunsOnWithoutLogging) {
     LoggedRun run;
     std::filesystem::create_directory(run.dir.path / "LOG.TXT");  // stops root as well
@@ -127,6 +147,30 @@ TEST(ExecutionLog, OpenFailureDialogAndYesRunsOnWithoutLogging) {
     EXPECT_EQ(run.e().machine.cpu.PC, 2);
     endRun(run.e());
     EXPECT_TRUE(std::filesystem::is_directory(run.dir.path / "LOG.TXT"));
+}
+
+// Run in a child process that an alarm ends should the open wait: LOG.TXT is a FIFO that no
+// program reads, which cannot take the log; the Run must offer to go on without it.
+void runWithLogOnAFifoWithoutReader() {
+    ::alarm(60);
+    std::string seen;
+    {
+        LoggedRun run;
+        if (::mkfifo(run.dir.file("LOG.TXT").c_str(), 0600) != 0) std::exit(3);
+        loadProgram(run.e(), 0, {NOP, NOP});
+        run.type("y");
+        if (!run.start()) std::exit(4);
+        if (run.input.screensAtKeyWaits.empty()) std::exit(5);
+        seen = "[" + trimmed(consoleRowText(run.lastWaitScreen(), 0)) + "] logging " +
+               (run.e().settings.executionLogging ? "on" : "off");
+    }
+    std::fprintf(stderr, "%s\n", seen.c_str());
+    std::exit(0);
+}
+
+TEST(ExecutionLog, FifoWithoutAReaderIsOfferedAsAFailureInsteadOfWaiting) {
+    EXPECT_EXIT(runWithLogOnAFifoWithoutReader(), ::testing::ExitedWithCode(0),
+                "\\[An error occurred:\\] logging off");
 }
 
 TEST(ExecutionLog, AnyOtherKeyAtTheDialogEndsTheProgramWithCode1) {
