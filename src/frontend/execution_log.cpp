@@ -1,16 +1,12 @@
 #include "frontend/execution_log.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "common/identity.h"
+#include "filetools/output_file.h"
 
 namespace vireo {
 
@@ -44,31 +40,6 @@ void flushPending(ExecutionLog& log) {
     log.pending.clear();
 }
 
-// Creates or empties LOG.TXT for writing. The open does not wait: a FIFO that no program
-// reads cannot take the log and fails at once (ENXIO) instead of holding up the Run for good.
-std::FILE* openLogFile() {
-#ifdef _WIN32
-    return std::fopen(kLogFileName, "wb");
-#else
-    int fd;
-    while ((fd = ::open(kLogFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC,
-                        0666)) < 0 &&
-           errno == EINTR) {
-    }
-    if (fd < 0) return nullptr;
-    // Once open, writes wait as usual (a FIFO with a reader takes the log at its pace).
-    const int flags = ::fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return file;
-#endif
-}
-
 void showOpenFailureDialog(Console& console) {
     clearScreen(console);
     writeText(console,
@@ -95,7 +66,7 @@ int createLogFile(ExecutionLog& log, const Settings& settings) {
     log.pending.clear();
     log.writeError = 0;
     errno = 0;
-    log.file = openLogFile();
+    log.file = openForWriting(kLogFileName);
     if (log.file == nullptr) return errno != 0 ? errno : EIO;
     std::string header(kProgramTitle);
     header += "\t\tRunning in ";

@@ -1,6 +1,7 @@
 #include "filetools/dump_tools.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -354,6 +355,24 @@ TEST(DumpFailures, WriteFailingMidwayRemovesThePartialFile) {
     bench.memoryDump({"0", "0", "big"});
     EXPECT_GT(readFileBytes(bench.dir.file("big.mem")).size(), 4096u);
     EXPECT_EQ(bench.trimmedRow(12), "Done.");
+}
+
+TEST(DumpFailures, FifoWithoutAReaderIsReportedAtOnceAndKept) {
+    DumpBench bench;
+    ASSERT_EQ(::mkfifo(bench.dir.file("pipe.mem").c_str(), 0600), 0);
+    bench.memoryDump({"0", "1", "pipe"});  // waiting for a reader would hang here for good
+    EXPECT_EQ(bench.trimmedRow(11), "Could not write pipe.mem: No such device or address");
+    EXPECT_TRUE(std::filesystem::is_fifo(bench.dir.path / "pipe.mem"));
+}
+
+TEST(DumpFailures, DeviceThatFailsIsNeverRemoved) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    DumpBench bench;
+    std::filesystem::create_symlink("/dev/full", bench.dir.path / "full.mem");
+    bench.memoryDump({"0", "1", "full"});
+    EXPECT_EQ(bench.trimmedRow(12), "Could not write full.mem: No space left on device");
+    EXPECT_TRUE(std::filesystem::is_symlink(bench.dir.path / "full.mem"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(DumpFailures, ExistingFileIsReplaced) {
