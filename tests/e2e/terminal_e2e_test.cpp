@@ -110,6 +110,40 @@ TEST(EndToEnd, StoppedUnderAJobControlShellAndContinued) {
     ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
 }
 
+// Stopped by SIGSTOP, which no program can catch, the shell takes the terminal, sets its own
+// modes and writes on the program's screen. Continued with fg, the program takes the
+// terminal again: its screen painted whole (the shell's lines gone) and raw keys (x opens
+// the exit question without Enter).
+TEST(EndToEnd, StoppedUncatchablyAndContinuedTakesTheTerminalAgain) {
+    REQUIRE_TMUX();
+    if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
+    if (runShell("command -v pgrep >/dev/null 2>&1").exitCode != 0)
+        GTEST_SKIP() << "pgrep is not installed (package procps)";
+    TmuxPane pane;
+    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
+                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    pane.sendKeys(shellQuoted(shellQuoted(binary())) + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    std::string shellPid = pane.tmux("display -p -t e2e '#{pane_pid}'").output;
+    std::string programPid = runShell("pgrep -P " + shellPid).output;
+    ASSERT_FALSE(programPid.empty());
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(programPid)), SIGSTOP), 0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Stopped"); })) << pane.screenText();
+    pane.sendKeys("fg Enter");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Stopped") && pane.showsMainMenu(); }))
+        << pane.screenText();
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
+        << pane.screenText();
+    pane.sendKeys(shellQuoted("echo exit-code-$?") + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
+}
+
 // When the terminal goes away under a program that ignores hang-ups, reading it fails: that
 // is the end of input, which ends the program instead of leaving it spinning.
 TEST(EndToEnd, ClosedTerminalEndsTheProgram) {
