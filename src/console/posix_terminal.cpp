@@ -77,14 +77,16 @@ KeyEvent takePending(PosixTerminal& terminal) {
     return event;
 }
 
-// Waits until input is readable, a resize arrives, or `timeoutMs` passes (-1: no limit).
-// SIGWINCH is blocked between the check and the wait, so a resize cannot slip in between.
-// Returns poll's result (-1 with EINTR for a resize).
+// Waits until input is readable, a resize arrives (or a continue after a stop, which asks
+// for a repaint the same way), or `timeoutMs` passes (-1: no limit). SIGWINCH and SIGCONT
+// are blocked between the check and the wait, so neither can slip in between. Returns
+// poll's result (-1 with EINTR for a resize).
 int waitForInput(int fd, int timeoutMs) {
-    sigset_t winch, previous;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    ::sigprocmask(SIG_BLOCK, &winch, &previous);
+    sigset_t repaint, previous;
+    sigemptyset(&repaint);
+    sigaddset(&repaint, SIGWINCH);
+    sigaddset(&repaint, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &repaint, &previous);
     int result;
     if (resizeRequested()) {
         result = -1;
@@ -94,6 +96,7 @@ int waitForInput(int fd, int timeoutMs) {
         timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
         sigset_t during = previous;
         sigdelset(&during, SIGWINCH);
+        sigdelset(&during, SIGCONT);
         result = ::ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &during);
     }
     int savedErrno = errno;
