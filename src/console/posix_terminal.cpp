@@ -138,6 +138,21 @@ void awaitKey(PosixTerminal& terminal, const ConsoleScreen& screen,
     }
 }
 
+// Arms the restore, switches to raw modes and writes `enter`; false (nothing armed) when
+// the restore cannot be armed or the modes cannot be set.
+bool takeTerminal(PosixTerminal& terminal, const termios& saved, const termios& raw,
+                  std::string_view enter) {
+    if (!armTerminalRestore(terminal.inputFd, saved, raw, terminal.outputFd, kRestoreSequence,
+                            enter))
+        return false;
+    if (::tcsetattr(terminal.inputFd, TCSAFLUSH, &raw) != 0) {
+        disarmTerminalRestore();
+        return false;
+    }
+    writeAllBytes(terminal.outputFd, enter);
+    return true;
+}
+
 }  // namespace
 
 std::string terminalUnavailableReason() {
@@ -159,13 +174,16 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     for (char c : title)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) enter += c;
     enter += "\x07\x1b[?1049h\x1b[?7l\x1b[?25l";
-    if (!armTerminalRestore(terminal.inputFd, saved, raw, terminal.outputFd, kRestoreSequence,
-                            enter))
-        return false;
-    if (::tcsetattr(terminal.inputFd, TCSAFLUSH, &raw) != 0) {
-        disarmTerminalRestore();
-        return false;
-    }
+    // Started in the background, the program stops at the first change of modes until the
+    // shell continues it; the take-again on that continue waits until the terminal is ours
+    // (else the title would be pushed twice and not come back at the end).
+    sigset_t continued, previousMask;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &continued, &previousMask);
+    const bool taken = takeTerminal(terminal, saved, raw, enter);
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    if (!taken) return false;
     terminal.open = true;
     terminal.shown.clear();
     terminal.shownAttribute = -1;
@@ -173,7 +191,6 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     terminal.noticeShown = false;
     terminal.endOfInput = false;
     readTerminalSize(terminal);
-    writeAllBytes(terminal.outputFd, enter);
     return true;
 }
 

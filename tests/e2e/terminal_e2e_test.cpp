@@ -144,6 +144,40 @@ TEST(EndToEnd, StoppedUncatchablyAndContinuedTakesTheTerminalAgain) {
     ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
 }
 
+// Started in the background, the program stops when it sets its modes; brought to the
+// foreground with fg it takes the terminal once, and its exit gives back the shell's modes
+// and the window title the shell had set.
+TEST(EndToEnd, StartedInTheBackgroundThenForegroundGivesBackTitleAndModes) {
+    REQUIRE_TMUX();
+    if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
+    TmuxPane pane;
+    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
+                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    pane.sendKeys(shellQuoted("printf '\\033]0;shell-title\\007'; stty -g > " +
+                              (pane.dir / "before").string()) +
+                  " Enter");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "before"); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return pane.tmux("display -p -t e2e '#{pane_title}'").output == "shell-title\n"; }));
+    pane.sendKeys(shellQuoted(shellQuoted(binary()) + " &") + " Enter");
+    pane.sendKeys("fg Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
+        << pane.screenText();
+    pane.sendKeys(shellQuoted("echo exit-code-$?; stty -g > " + (pane.dir / "after").string()) +
+                  " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "after"); }));
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+    EXPECT_EQ(pane.tmux("display -p -t e2e '#{pane_title}'").output, "shell-title\n");
+}
+
 // When the terminal goes away under a program that ignores hang-ups, reading it fails: that
 // is the end of input, which ends the program instead of leaving it spinning.
 TEST(EndToEnd, ClosedTerminalEndsTheProgram) {
