@@ -156,8 +156,13 @@ TEST(EndToEnd, StartedInTheBackgroundThenForegroundGivesBackTitleAndModes) {
                   .exitCode,
               0);
     ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
-    pane.sendKeys(shellQuoted("printf '\\033]0;shell-title\\007'; stty -g > " +
-                              (pane.dir / "before").string()) +
+    // Each mode file appears whole: written aside, then moved into place.
+    const auto saveModes = [&](const std::string& name) {
+        const std::string path = shellQuoted((pane.dir / name).string());
+        const std::string aside = shellQuoted((pane.dir / (name + ".tmp")).string());
+        return "stty -g > " + aside + " && mv " + aside + " " + path;
+    };
+    pane.sendKeys(shellQuoted("printf '\\033]0;shell-title\\007'; " + saveModes("before")) +
                   " Enter");
     ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "before"); }));
     ASSERT_TRUE(waitFor(
@@ -170,8 +175,7 @@ TEST(EndToEnd, StartedInTheBackgroundThenForegroundGivesBackTitleAndModes) {
     pane.sendKeys("y");
     ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
         << pane.screenText();
-    pane.sendKeys(shellQuoted("echo exit-code-$?; stty -g > " + (pane.dir / "after").string()) +
-                  " Enter");
+    pane.sendKeys(shellQuoted("echo exit-code-$?; " + saveModes("after")) + " Enter");
     ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
     ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "after"); }));
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
