@@ -77,14 +77,16 @@ KeyEvent takePending(PosixTerminal& terminal) {
     return event;
 }
 
-// Waits until input is readable, a resize arrives, or `timeoutMs` passes (-1: no limit).
-// SIGWINCH is blocked between the check and the wait, so a resize cannot slip in between.
-// Returns poll's result (-1 with EINTR for a resize).
+// Waits until input is readable, a resize arrives (or a continue after a stop, which asks
+// for a repaint the same way), or `timeoutMs` passes (-1: no limit). SIGWINCH and SIGCONT
+// are blocked between the check and the wait, so neither can slip in between. Returns
+// poll's result (-1 with EINTR for a resize).
 int waitForInput(int fd, int timeoutMs) {
-    sigset_t winch, previous;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    ::sigprocmask(SIG_BLOCK, &winch, &previous);
+    sigset_t repaint, previous;
+    sigemptyset(&repaint);
+    sigaddset(&repaint, SIGWINCH);
+    sigaddset(&repaint, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &repaint, &previous);
     int result;
     if (resizeRequested()) {
         result = -1;
@@ -94,6 +96,7 @@ int waitForInput(int fd, int timeoutMs) {
         timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
         sigset_t during = previous;
         sigdelset(&during, SIGWINCH);
+        sigdelset(&during, SIGCONT);
         result = ::ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &during);
     }
     int savedErrno = errno;
@@ -135,6 +138,21 @@ void awaitKey(PosixTerminal& terminal, const ConsoleScreen& screen,
     }
 }
 
+// Arms the restore, switches to raw modes and writes `enter`; false (nothing armed) when
+// the restore cannot be armed or the modes cannot be set.
+bool takeTerminal(PosixTerminal& terminal, const termios& saved, const termios& raw,
+                  std::string_view enter) {
+    if (!armTerminalRestore(terminal.inputFd, saved, raw, terminal.outputFd, kRestoreSequence,
+                            enter))
+        return false;
+    if (::tcsetattr(terminal.inputFd, TCSAFLUSH, &raw) != 0) {
+        disarmTerminalRestore();
+        return false;
+    }
+    writeAllBytes(terminal.outputFd, enter);
+    return true;
+}
+
 }  // namespace
 
 std::string terminalUnavailableReason() {
@@ -156,13 +174,16 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     for (char c : title)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) enter += c;
     enter += "\x07\x1b[?1049h\x1b[?7l\x1b[?25l";
-    if (!armTerminalRestore(terminal.inputFd, saved, raw, terminal.outputFd, kRestoreSequence,
-                            enter))
-        return false;
-    if (::tcsetattr(terminal.inputFd, TCSAFLUSH, &raw) != 0) {
-        disarmTerminalRestore();
-        return false;
-    }
+    // Started in the background, the program stops at the first change of modes until the
+    // shell continues it; the take-again on that continue waits until the terminal is ours
+    // (else the title would be pushed twice and not come back at the end).
+    sigset_t continued, previousMask;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &continued, &previousMask);
+    const bool taken = takeTerminal(terminal, saved, raw, enter);
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    if (!taken) return false;
     terminal.open = true;
     terminal.shown.clear();
     terminal.shownAttribute = -1;
@@ -170,7 +191,6 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     terminal.noticeShown = false;
     terminal.endOfInput = false;
     readTerminalSize(terminal);
-    writeAllBytes(terminal.outputFd, enter);
     return true;
 }
 

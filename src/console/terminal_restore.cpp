@@ -69,6 +69,8 @@ struct RestoreState {
     struct sigaction previousWinch {};
     bool suspendInstalled = false;
     struct sigaction previousSuspend {};
+    bool continueInstalled = false;
+    struct sigaction previousContinue {};
 };
 
 RestoreState restoreState;
@@ -131,6 +133,21 @@ extern "C" void onSuspend(int) {
     errno = savedErrno;
 }
 
+// Continued after a stop that could not be caught (SIGSTOP): meanwhile the shell may have
+// taken the terminal, set its own modes and written on the screen. The terminal is put back
+// and taken again, and the screen repainted whole. After a stop through onSuspend the
+// terminal is not armed here, and onSuspend takes it again itself.
+extern "C" void onContinue(int) {
+    int savedErrno = errno;
+    if (restoreState.armed) {
+        writeAllNow(restoreState.bytes.data(), restoreState.length);
+        setTerminalModeNow(restoreState.raw);
+        writeAllNow(restoreState.resumeBytes.data(), restoreState.resumeLength);
+        restoreState.resized = 1;
+    }
+    errno = savedErrno;
+}
+
 extern "C" void onResize(int) { restoreState.resized = 1; }
 
 extern "C" void onExit() { restoreTerminalNow(); }
@@ -147,6 +164,7 @@ sigset_t handledSignals() {
     for (int signal : kIgnoredSignals) sigaddset(&set, signal);
     sigaddset(&set, SIGWINCH);
     sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
     return set;
 }
 
@@ -172,6 +190,9 @@ void uninstallHandlers() {
     restoreState.winchInstalled = false;
     if (restoreState.suspendInstalled) ::sigaction(SIGTSTP, &restoreState.previousSuspend, nullptr);
     restoreState.suspendInstalled = false;
+    if (restoreState.continueInstalled)
+        ::sigaction(SIGCONT, &restoreState.previousContinue, nullptr);
+    restoreState.continueInstalled = false;
 }
 
 bool installHandlers() {
@@ -202,6 +223,12 @@ bool installHandlers() {
         if (::sigaction(SIGTSTP, &suspend, nullptr) != 0) return false;
         restoreState.suspendInstalled = true;
     }
+    struct sigaction resume {};
+    resume.sa_mask = restoringSignalSet();
+    resume.sa_handler = onContinue;
+    resume.sa_flags = SA_RESTART;
+    if (::sigaction(SIGCONT, &resume, &restoreState.previousContinue) != 0) return false;
+    restoreState.continueInstalled = true;
     return true;
 }
 

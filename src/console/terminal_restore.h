@@ -4,7 +4,8 @@
 // is raised again with its default action once the terminal is restored. SIGPIPE and
 // SIGXFSZ are ignored meanwhile, so that a failed write reports an error instead. A stop
 // (SIGTSTP) puts the terminal back while the program sleeps and takes it again when it
-// continues. Also notes terminal resizes (SIGWINCH).
+// continues; after a stop that cannot be caught (SIGSTOP) the terminal is taken again when
+// the program continues (SIGCONT). Also notes terminal resizes (SIGWINCH).
 #pragma once
 
 #include <string_view>

@@ -110,6 +110,78 @@ TEST(EndToEnd, StoppedUnderAJobControlShellAndContinued) {
     ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
 }
 
+// Stopped by SIGSTOP, which no program can catch, the shell takes the terminal, sets its own
+// modes and writes on the program's screen. Continued with fg, the program takes the
+// terminal again: its screen painted whole (the shell's lines gone) and raw keys (x opens
+// the exit question without Enter).
+TEST(EndToEnd, StoppedUncatchablyAndContinuedTakesTheTerminalAgain) {
+    REQUIRE_TMUX();
+    if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
+    if (runShell("command -v pgrep >/dev/null 2>&1").exitCode != 0)
+        GTEST_SKIP() << "pgrep is not installed (package procps)";
+    TmuxPane pane;
+    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
+                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    pane.sendKeys(shellQuoted(shellQuoted(binary())) + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    std::string shellPid = pane.tmux("display -p -t e2e '#{pane_pid}'").output;
+    std::string programPid = runShell("pgrep -P " + shellPid).output;
+    ASSERT_FALSE(programPid.empty());
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(programPid)), SIGSTOP), 0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("Stopped"); })) << pane.screenText();
+    pane.sendKeys("fg Enter");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Stopped") && pane.showsMainMenu(); }))
+        << pane.screenText();
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
+        << pane.screenText();
+    pane.sendKeys(shellQuoted("echo exit-code-$?") + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
+}
+
+// Started in the background, the program stops when it sets its modes; brought to the
+// foreground with fg it takes the terminal once, and its exit gives back the shell's modes
+// and the window title the shell had set.
+TEST(EndToEnd, StartedInTheBackgroundThenForegroundGivesBackTitleAndModes) {
+    REQUIRE_TMUX();
+    if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
+    TmuxPane pane;
+    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
+                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
+                  .exitCode,
+              0);
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    // Each mode file appears whole: written aside, then moved into place.
+    const auto saveModes = [&](const std::string& name) {
+        const std::string path = shellQuoted((pane.dir / name).string());
+        const std::string aside = shellQuoted((pane.dir / (name + ".tmp")).string());
+        return "stty -g > " + aside + " && mv " + aside + " " + path;
+    };
+    pane.sendKeys(shellQuoted("printf '\\033]0;shell-title\\007'; " + saveModes("before")) +
+                  " Enter");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "before"); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return pane.tmux("display -p -t e2e '#{pane_title}'").output == "shell-title\n"; }));
+    pane.sendKeys(shellQuoted(shellQuoted(binary()) + " &") + " Enter");
+    pane.sendKeys("fg Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.sendKeys("x");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
+    pane.sendKeys("y");
+    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
+        << pane.screenText();
+    pane.sendKeys(shellQuoted("echo exit-code-$?; " + saveModes("after")) + " Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(pane.dir / "after"); }));
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+    EXPECT_EQ(pane.tmux("display -p -t e2e '#{pane_title}'").output, "shell-title\n");
+}
+
 // When the terminal goes away under a program that ignores hang-ups, reading it fails: that
 // is the end of input, which ends the program instead of leaving it spinning.
 TEST(EndToEnd, ClosedTerminalEndsTheProgram) {
