@@ -77,61 +77,41 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
                              }
                          });
 
-// Stopped from outside (kill -TSTP; Ctrl+Z itself is a key in raw mode) under a shell with
-// job control, the program gives the terminal back to the shell, and takes it again,
-// painted whole, when the shell continues it with fg.
-TEST(EndToEnd, StoppedUnderAJobControlShellAndContinued) {
-    REQUIRE_TMUX();
-    if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
-    if (runShell("command -v pgrep >/dev/null 2>&1").exitCode != 0)
-        GTEST_SKIP() << "pgrep is not installed (package procps)";
-    TmuxPane pane;
+// Starts an interactive bash with job control in the pane, its prompt "ready> ".
+void startJobControlShell(TmuxPane& pane) {
     ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
                         "'env PS1=\"ready> \" bash --norc --noprofile -i'")
                   .exitCode,
               0);
     ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
-    pane.sendKeys(shellQuoted(shellQuoted(binary())) + " Enter");
-    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
-    std::string shellPid = pane.tmux("display -p -t e2e '#{pane_pid}'").output;
-    std::string programPid = runShell("pgrep -P " + shellPid).output;
-    ASSERT_FALSE(programPid.empty());
-    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(programPid)), SIGTSTP), 0);
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Stopped"); })) << pane.screenText();
-    EXPECT_FALSE(pane.showsText("Waiting for user..."));
-    pane.sendKeys("fg Enter");
-    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
-    pane.sendKeys("x");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("you want to exit?"); })) << pane.screenText();
-    pane.sendKeys("y");
-    ASSERT_TRUE(waitFor([&] { return !pane.showsText("Waiting for user..."); }))
-        << pane.screenText();
-    pane.sendKeys(shellQuoted("echo exit-code-$?") + " Enter");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
 }
 
-// Stopped by SIGSTOP, which no program can catch, the shell takes the terminal, sets its own
-// modes and writes on the program's screen. Continued with fg, the program takes the
-// terminal again: its screen painted whole (the shell's lines gone) and raw keys (x opens
-// the exit question without Enter).
-TEST(EndToEnd, StoppedUncatchablyAndContinuedTakesTheTerminalAgain) {
+// Stopped from outside under a shell with job control, and continued with fg, the program
+// takes the terminal again: its screen painted whole (the shell's "Stopped" line gone) and
+// raw keys (x opens the exit question without Enter). SIGTSTP (Ctrl+Z itself is a key in
+// raw mode) is caught: the program gives the terminal back to the shell while it sleeps.
+// SIGSTOP cannot be caught: the shell takes the terminal, sets its own modes and writes on
+// the program's screen, and the program takes it back when it continues.
+class StoppedUnderAJobControlShell : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedUnderAJobControlShell, TakesTheTerminalAgainWhenContinued) {
     REQUIRE_TMUX();
     if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
     if (runShell("command -v pgrep >/dev/null 2>&1").exitCode != 0)
         GTEST_SKIP() << "pgrep is not installed (package procps)";
     TmuxPane pane;
-    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
-                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
-                  .exitCode,
-              0);
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    startJobControlShell(pane);
+    if (HasFatalFailure()) return;
     pane.sendKeys(shellQuoted(shellQuoted(binary())) + " Enter");
     ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
     std::string shellPid = pane.tmux("display -p -t e2e '#{pane_pid}'").output;
     std::string programPid = runShell("pgrep -P " + shellPid).output;
     ASSERT_FALSE(programPid.empty());
-    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(programPid)), SIGSTOP), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::stol(programPid)), GetParam()), 0);
     ASSERT_TRUE(waitFor([&] { return pane.showsText("Stopped"); })) << pane.screenText();
+    if (GetParam() == SIGTSTP) {
+        EXPECT_FALSE(pane.showsText("Waiting for user..."));
+    }
     pane.sendKeys("fg Enter");
     ASSERT_TRUE(waitFor([&] { return !pane.showsText("Stopped") && pane.showsMainMenu(); }))
         << pane.screenText();
@@ -144,6 +124,11 @@ TEST(EndToEnd, StoppedUncatchablyAndContinuedTakesTheTerminalAgain) {
     ASSERT_TRUE(waitFor([&] { return pane.showsText("exit-code-0"); })) << pane.screenText();
 }
 
+INSTANTIATE_TEST_SUITE_P(EndToEnd, StoppedUnderAJobControlShell,
+                         ::testing::Values(SIGTSTP, SIGSTOP), [](const auto& test) {
+                             return std::string(test.param == SIGTSTP ? "Tstp" : "Stop");
+                         });
+
 // Started in the background, the program stops when it sets its modes; brought to the
 // foreground with fg it takes the terminal once, and its exit gives back the shell's modes
 // and the window title the shell had set.
@@ -151,11 +136,8 @@ TEST(EndToEnd, StartedInTheBackgroundThenForegroundGivesBackTitleAndModes) {
     REQUIRE_TMUX();
     if (runShell("command -v bash >/dev/null 2>&1").exitCode != 0) GTEST_SKIP() << "no bash";
     TmuxPane pane;
-    ASSERT_EQ(pane.tmux("new-session -d -x 80 -y 25 -s e2e "
-                        "'env PS1=\"ready> \" bash --norc --noprofile -i'")
-                  .exitCode,
-              0);
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("ready>"); })) << pane.screenText();
+    startJobControlShell(pane);
+    if (HasFatalFailure()) return;
     // Each mode file appears whole: written aside, then moved into place.
     const auto saveModes = [&](const std::string& name) {
         const std::string path = shellQuoted((pane.dir / name).string());
