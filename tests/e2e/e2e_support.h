@@ -62,6 +62,12 @@ inline std::string examplesDir() {
     return path ? path : VIREO_EXAMPLES_PATH;
 }
 
+// A signal's short name for test names ("TERM"; "RT34" for a real-time signal).
+inline std::string signalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation != nullptr ? abbreviation : "RT" + std::to_string(signal);
+}
+
 inline bool tmuxInstalled() { return runShell("command -v tmux >/dev/null 2>&1").exitCode == 0; }
 
 inline std::string readFile(const fs::path& path) {

@@ -104,32 +104,6 @@ TEST(HardeningEndToEnd, AltLetterDuringARunReachesTheProgram) {
     leaveThroughExit(pane);
 }
 
-class EndingSignal : public ::testing::TestWithParam<int> {};
-
-// Every signal whose default action ends the process puts the terminal back first.
-TEST_P(EndingSignal, RestoresTheTerminalAndEndsTheProgram) {
-    REQUIRE_TMUX();
-    TmuxPane pane;
-    ASSERT_TRUE(pane.start(binary()));
-    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
-    ASSERT_EQ(::kill(pane.programPid(), GetParam()), 0);
-    ASSERT_TRUE(waitFor([&] { return pane.finished(); })) << pane.screenText();
-    EXPECT_EQ(pane.exitCode(), 128 + GetParam());
-    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
-    EXPECT_FALSE(pane.showsText("Waiting for user...")) << "the normal screen is back";
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                                           SIGSYS, SIGTRAP, SIGILL, SIGBUS, SIGFPE, SIGRTMIN,
-                                           SIGRTMAX),
-                         [](const auto& testCase) {
-                             std::string name = sigabbrev_np(testCase.param)
-                                                    ? sigabbrev_np(testCase.param)
-                                                    : "RT" + std::to_string(testCase.param);
-                             return name;
-                         });
-
 class IgnoredSignal : public ::testing::TestWithParam<int> {};
 
 // SIGPIPE and SIGXFSZ are ignored while the program runs (a failed write reports an error
@@ -149,9 +123,7 @@ TEST_P(IgnoredSignal, LeavesTheProgramRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal, ::testing::Values(SIGPIPE, SIGXFSZ),
-                         [](const auto& testCase) {
-                             return std::string(sigabbrev_np(testCase.param));
-                         });
+                         [](const auto& testCase) { return signalName(testCase.param); });
 
 // A FIFO named on the command line is refused at once with what it is (opening it used to
 // wait forever for a writer).

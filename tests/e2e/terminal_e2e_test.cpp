@@ -64,18 +64,13 @@ TEST_P(SignalEndToEnd, SignalAtMenuRestoresTerminalAndReRaises) {
     EXPECT_FALSE(pane.showsText("Waiting for user...")) << "the normal screen is back";
 }
 
+// Every signal whose default action ends the process.
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndToEnd,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT),
-                         [](const auto& testCase) {
-                             switch (testCase.param) {
-                                 case SIGTERM: return std::string("Term");
-                                 case SIGHUP: return std::string("Hup");
-                                 case SIGINT: return std::string("Int");
-                                 case SIGQUIT: return std::string("Quit");
-                                 case SIGSEGV: return std::string("Segv");
-                                 default: return std::string("Abrt");
-                             }
-                         });
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT,
+                                           SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                                           SIGSYS, SIGTRAP, SIGILL, SIGBUS, SIGFPE, SIGRTMIN,
+                                           SIGRTMAX),
+                         [](const auto& testCase) { return signalName(testCase.param); });
 
 // Starts an interactive bash with job control in the pane, its prompt "ready> ".
 void startJobControlShell(TmuxPane& pane) {
