@@ -38,6 +38,12 @@ void moveCursor(Console& console, int x, int y) { consoleMoveCursor(console.scre
 
 void writeText(Console& console, std::string_view text) { consoleWrite(console.screen, text); }
 
+void writeInColor(Console& console, Colour foreground, std::string_view text) {
+    setColor(console, foreground);
+    writeText(console, text);
+    restoreColor(console);
+}
+
 void writeLine(Console& console) { consolePut(console.screen, '\n'); }
 
 void ringBell(Console& console) { consolePut(console.screen, 7); }
@@ -60,20 +66,14 @@ void printBanner(Console& console, int variant) {
     writeText(console, "K");
     setColor(console, Colour::LightAqua);
     writeText(console, "y");
-    setColor(console, Colour::LightRed);
-    writeText(console, "t");
-    restoreColor(console);
+    writeInColor(console, Colour::LightRed, "t");
     switch (variant) {
         case kBannerTitle:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n\n");
             break;
-        case kBannerQuillmark:
-            setColor(console, Colour::LightYellow);
-            writeText(console, " Quillmark");
-            restoreColor(console);
-            break;
+        case kBannerQuillmark: writeInColor(console, Colour::LightYellow, " Quillmark"); break;
         case kBannerTitleAndRule:
             writeText(console, " ");
             writeText(console, kProgramTitle);

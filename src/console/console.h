@@ -120,6 +120,8 @@ void restoreColor(Console& console);
 void setAttribute(Console& console, std::uint8_t attribute);
 void moveCursor(Console& console, int x, int y);
 void writeText(Console& console, std::string_view text);
+// writeText in `foreground` on the current background, then the normal colours again.
+void writeInColor(Console& console, Colour foreground, std::string_view text);
 // writeText for text known to hold no control bytes 7 to 13 (faster).
 inline void writeGlyphs(Console& console, std::string_view glyphs) {
     consoleWriteGlyphs(console.screen, glyphs);

@@ -75,9 +75,7 @@ void printRomLoaderPrompt(Console& console) {
     printBanner(console, kBannerTitleAndRule);
     writeText(console, "Load ROM Tool\n");
     writeText(console, "File name to load? Press return to exit.\n");
-    setColor(console, Colour::LightRed);
-    writeText(console, "Do not include the file extension!\n");
-    restoreColor(console);
+    writeInColor(console, Colour::LightRed, "Do not include the file extension!\n");
 }
 
 bool runRomLoaderTool(Console& console, MemoryBus& bus) {

@@ -50,9 +50,7 @@ void showOpenFailureDialog(Console& console) {
               "The program can continue but it is recommended that you save your work.\n"
               "Execution logging will be disabled.\n\n\n"
               "Continue with logging disabled?\n");
-    setColor(console, Colour::LightGreen);
-    writeText(console, "Y");
-    restoreColor(console);
+    writeInColor(console, Colour::LightGreen, "Y");
     writeText(console, " or ");
     setColor(console, Colour::LightRed);
     writeText(console, "N.");
@@ -137,9 +135,7 @@ void reportIncompleteLog(ExecutionLog& log, Console& console) {
     moveCursor(console, 0, 23);
     writeText(console, std::string(kConsoleColumns, ' '));
     moveCursor(console, 0, 23);
-    setColor(console, Colour::LightRed);
-    writeText(console, message);
-    restoreColor(console);
+    writeInColor(console, Colour::LightRed, message);
     waitForKey(console);
 }
 

@@ -106,18 +106,13 @@ void drawMainMenu(Emulator& emulator) {
         setColor(console, Colour::LightRed);
         writeText(console, "No file is currently loaded!\n");
     }
-    setColor(console, Colour::LightAqua);
-    writeText(console, "Select a function to continue.\n\n");
-    restoreColor(console);
+    writeInColor(console, Colour::LightAqua, "Select a function to continue.\n\n");
     printEntries(console, kEntriesBeforeDisk, std::size(kEntriesBeforeDisk));
-    setColor(console, Colour::White);
-    writeText(console, " Insert disk\t\t\tInsert a disk image into an emulated drive\n");
-    restoreColor(console);
+    writeInColor(console, Colour::White,
+                 " Insert disk\t\t\tInsert a disk image into an emulated drive\n");
     printEntries(console, kEntriesAfterDisk, std::size(kEntriesAfterDisk));
     writeText(console, " E");
-    setColor(console, Colour::LightGreen);
-    writeText(console, "x");
-    restoreColor(console);
+    writeInColor(console, Colour::LightGreen, "x");
     writeText(console, "it\t\t\t  \tExit the program safely");
     writeLine(console);
 }

@@ -34,9 +34,7 @@ void drawIdentityPage(Console& console, const Settings&) {
     writeText(console, ":\n");
     for (const ContactLine& line : kContactLines) {
         writeText(console, line.label);
-        setColor(console, Colour::LightPurple);
-        writeText(console, line.value);
-        restoreColor(console);
+        writeInColor(console, Colour::LightPurple, line.value);
     }
 }
 
@@ -135,13 +133,9 @@ void drawTerminalPage(Console& console, const Settings& settings) {
     writeText(console, "Set background color\n");
     restoreColor(console);
     writeText(console, " $FB [251]\tSFG\t\t");
-    setColor(console, Colour::LightGreen);
-    writeText(console, "Set foreground color\n");
-    restoreColor(console);
+    writeInColor(console, Colour::LightGreen, "Set foreground color\n");
     writeText(console, " $FC [252]\tTCM\t\t");
-    setColor(console, Colour::White);
-    writeText(console, "Toggle color mode\n");
-    restoreColor(console);
+    writeInColor(console, Colour::White, "Toggle color mode\n");
     writeText(console, " $FD [253]\tTIC\t\t");
     setAttribute(console, static_cast<std::uint8_t>(settings.foregroundColor * 16 +
                                                     settings.backgroundColor));
@@ -162,9 +156,7 @@ void drawFinalWordPage(Console& console, const Settings&) {
     writeText(console,
               "If you have interest in this architecture, please feel free to get in touch\n\n");
     writeText(console, "and find out what ");
-    setColor(console, Colour::LightAqua);
-    writeText(console, "YOU");
-    restoreColor(console);
+    writeInColor(console, Colour::LightAqua, "YOU");
     writeText(console, " can do with the ");
     printBanner(console, 0);
     writeText(console, " Vireo microprocessor today!\n");

@@ -54,18 +54,14 @@ constexpr Condition kConditions[] = {
 void drawLegalPage(Console& console, const Settings&) {
     printPageTitle(console, "Legal information:\n\n");
     writeLines(console, kDisclaimer);
-    setColor(console, Colour::White);
-    writeText(console, "Press L for more information...\n");
-    restoreColor(console);
+    writeInColor(console, Colour::White, "Press L for more information...\n");
 }
 
 void drawLegalContinuation(Console& console) {
     printPageTitle(console, "Legal information continued:\n\n");
     writeLines(console, kIntroduction);
     for (const Condition& condition : kConditions) {
-        setColor(console, Colour::LightGreen);
-        writeText(console, " *");
-        restoreColor(console);
+        writeInColor(console, Colour::LightGreen, " *");
         writeText(console, condition.firstLine);
         writeText(console, condition.continuation);
     }
