@@ -29,6 +29,17 @@ struct DumpBench : LoaderBench {
         pressKey();
         runMemoryDump(console, bus());
     }
+    // The stack or CPU dump into the file `name` (the tool adds the extension).
+    void stackDump(const std::string& name) {
+        typeLine(name);
+        pressKey();
+        runStackDump(console, *machine);
+    }
+    void cpuDump(const std::string& name) {
+        typeLine(name);
+        pressKey();
+        runCpuDump(console, *machine);
+    }
 };
 
 TEST(MemoryDump, OneLineFromZero) {
@@ -153,9 +164,7 @@ TEST(MemoryDump, EmptyEntryCancelsAtEachPrompt) {
 TEST(StackDump, AfterStartUp) {
     DumpBench bench;
     bench.bus().memory[0x0100] = 0x1234;
-    bench.typeLine("prog");
-    bench.pressKey();
-    runStackDump(bench.console, *bench.machine);
+    bench.stackDump("prog");
     std::string expected =
         "CPU Stack dump\n"
         "Stack begins at $0100 [00256]\n"
@@ -180,9 +189,7 @@ TEST(StackDump, AfterStartUp) {
 TEST(StackDump, BaseAtFe00EndsAtTheTop) {
     DumpBench bench;
     bench.bus().memory[kStackBase] = 0xFE00;
-    bench.typeLine("prog");
-    bench.pressKey();
-    runStackDump(bench.console, *bench.machine);
+    bench.stackDump("prog");
     const std::string bytes = bench.file("prog.stk");
     std::size_t lines = 0;
     for (char c : bytes) lines += c == '\n';
@@ -199,9 +206,7 @@ TEST(StackDump, BaseAtFe00EndsAtTheTop) {
 TEST(StackDump, BaseAtFf00WritesNoDataLine) {
     DumpBench bench;
     bench.bus().memory[kStackBase] = 0xFF00;
-    bench.typeLine("prog");
-    bench.pressKey();
-    runStackDump(bench.console, *bench.machine);
+    bench.stackDump("prog");
     EXPECT_EQ(bench.file("prog.stk"), crlf("CPU Stack dump\n"
                                            "Stack begins at $ff00 [65280]\n"
                                            "Stack ends at   $00ff [00255]\n"
@@ -225,9 +230,7 @@ TEST(CpuDump, WholeFile) {
     cpu.totalCycles = 26;
     cpu.PC = 0xFFFD;
     bench.bus().memory[0x0000] = 0x4142;
-    bench.typeLine("state");
-    bench.pressKey();
-    runCpuDump(bench.console, *bench.machine);
+    bench.cpuDump("state");
     EXPECT_EQ(bench.file("state.cpu"),
               crlf("CPU Status dump\n"
                    "Start address $0000 [00000]\n"
@@ -272,9 +275,7 @@ TEST(CpuDump, AfterResetAndSmallMicrocodeCounter) {
 TEST(CpuDump, ScreenShowsThePanelBeforeTheName) {
     DumpBench bench;
     bench.input.recordScreens = true;
-    bench.typeLine("state");
-    bench.pressKey();
-    runCpuDump(bench.console, *bench.machine);
+    bench.cpuDump("state");
     ASSERT_FALSE(bench.input.screensAtKeyWaits.empty());
     const ConsoleScreen& asking = bench.input.screensAtKeyWaits.front();
     EXPECT_EQ(testing::trimmed(consoleRowText(asking, 3)), "Current CPU Status Display");
@@ -328,10 +329,8 @@ TEST(DumpFailures, DirectoryNamedLikeTheFileIsReportedAndKept) {
     for (const char* extension : {".stk", ".cpu"}) {
         DumpBench bench;
         std::filesystem::create_directory(bench.dir.path / (std::string("prog") + extension));
-        bench.typeLine("prog");
-        bench.pressKey();
-        if (std::string(extension) == ".stk") runStackDump(bench.console, *bench.machine);
-        else runCpuDump(bench.console, *bench.machine);
+        if (std::string(extension) == ".stk") bench.stackDump("prog");
+        else bench.cpuDump("prog");
         const int row = std::string(extension) == ".stk" ? 10 : 3;
         EXPECT_EQ(bench.trimmedRow(row),
                   std::string("Could not write prog") + extension + ": Is a directory");
