@@ -9,6 +9,8 @@
 #include "common/identity.h"
 #ifdef _WIN32
 #include "console/windows_console.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/web/web_terminal.h"
 #else
 #include "console/posix_terminal.h"
 #endif
