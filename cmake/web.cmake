@@ -50,7 +50,8 @@ target_link_options(vireo PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXPORT_NAME=createVireo -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=FS,lengthBytesUTF8,stringToUTF8
   "SHELL:--pre-js ${vireo_web_pre_js}"
   "SHELL:--preload-file ${vireo_web_files}@/vireo"
   --closure=0)

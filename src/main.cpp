@@ -1,6 +1,7 @@
 // The emulator's entry point: reads the command line, then either runs a program headless
 // or checks for a terminal, sets it up, runs the main loop and puts the terminal back.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,5 +150,10 @@ int main(int argc, char** argv) {
     vireo::startEmulator(*emulator, commandLine.files);
     int exitCode = vireo::runMainLoop(*emulator);
     vireo::closeTerminal(terminal);
+#ifdef __EMSCRIPTEN__
+    // In the browser, main has returned to the page at its first key wait, and resumed
+    // since: this return would reach no one, so the program ends with its status here.
+    std::exit(exitCode);
+#endif
     return exitCode;
 }

@@ -32,6 +32,7 @@
   window.vireoTerminal = terminal;
 
   let program = null;  // the running module, null once it has ended
+  let errorLines = null;  // takes the program's error lines while the assembler runs
   function type(data) {
     if (program) program.vireoWeb.type(data);
   }
@@ -92,7 +93,7 @@
         for (const [name, data] of files) module.FS.writeFile('/vireo/' + name, data);
       }],
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => (errorLines ? errorLines.push(text) : console.warn(text)),
       onExit: (code) => ended(code),
     });
   }
@@ -115,6 +116,39 @@
     again.addEventListener('click', () => start(files));
     status.appendChild(again);
   }
+
+  // Assembles the source `name` in the working folder into its ROM file as `vireo-asm name`
+  // does, with the assembler built into the program. The program may be waiting for a key
+  // meanwhile: the call is made straight into the module (ccall would wait for the program
+  // to wake). Returns vireo-asm's exit status and its messages (FILE:LINE:COLUMN: MESSAGE).
+  function assemble(name) {
+    if (!program) throw new Error('the program has ended');
+    const size = program.lengthBytesUTF8(name) + 1;
+    const text = program._malloc(size);
+    program.stringToUTF8(name, text, size);
+    errorLines = [];
+    try {
+      const status = program._vireo_assemble(text);
+      return { status, messages: errorLines };
+    } finally {
+      errorLines = null;
+      program._free(text);
+    }
+  }
+
+  // The working folder, for the page's own tools, tests and users' scripts.
+  window.vireoPage = {
+    assemble,
+    writeFile: (name, data) => program.FS.writeFile('/vireo/' + name, data),
+    readFile: (name) => program.FS.readFile('/vireo/' + name),
+    files: () => (program ? workingFiles(program).map(([name]) => name) : []),
+  };
+
+  // The end of the program travels up from where it last resumed as an ExitStatus error,
+  // after onExit has told the page.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
 
   start([]).catch((error) => {
     status.textContent = 'The emulator could not start: ' + error;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-// The page's side, in web_terminal.js. Writes bytes to the widget.
+// The page's side, in web_terminal.js (JavaScript bodies, which clang-format would mangle).
+// clang-format off
+// Writes bytes to the widget.
 EM_JS(void, vireo_web_write, (const char* bytes, int length), {
     Module.vireoWeb.write(HEAPU8.slice(bytes, bytes + length));
 });
@@ -23,6 +25,7 @@ EM_ASYNC_JS(void, vireo_web_wait_for_input, (int timeoutMs), {
 });
 // Returns to the browser for one turn of its event loop (input, timers, painting).
 EM_ASYNC_JS(void, vireo_web_browser_turn, (), { await Module.vireoWeb.browserTurn(); });
+// clang-format on
 
 namespace vireo {
 
