@@ -47,14 +47,15 @@ export async function serveSite() {
 }
 
 // Debian's Chromium, headless, in a fresh profile that nothing reaches out from.
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const profile = await mkdtemp(join(tmpdir(), 'vireo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.VIREO_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     viewport: { width: 1024, height: 720 },
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      ...extraArgs],
   });
   return {
     context,
