@@ -185,6 +185,31 @@ TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
     EXPECT_TRUE(fifoEmpty(f.e().machine.input));
 }
 
+// A paste into a program that does not read: keys past the queue's capacity are dropped,
+// and the terminal bell (when on) rings once for each burst of them.
+TEST(RunLoop, KeysPastAFullQueueAreDroppedWithOneBellPerBurst) {
+    for (const bool bellOn : {true, false}) {
+        RunFixture f;
+        f.e().settings.terminalBell = bellOn;
+        loadProgram(f.e(), 0, {SID, JMP, 1});  // never reads
+        f.start();
+        InputFifo& queue = f.e().machine.input;
+        for (std::size_t i = 1; i < InputFifo::kCapacity; ++i) pushTypedByte(f.e().machine, 'p');
+        const std::uint32_t bellsBefore = f.console().screen.bellCount;
+        f.type("abc");
+        ASSERT_TRUE(f.iterate(3));
+        EXPECT_EQ(queue.bytes.size(), InputFifo::kCapacity);
+        EXPECT_EQ(queue.bytes.back(), 'a');
+        EXPECT_EQ(f.console().screen.bellCount - bellsBefore, bellOn ? 1u : 0u);
+
+        fifoPop(queue);  // the program takes one after all
+        f.type("def");
+        ASSERT_TRUE(f.iterate(3));
+        EXPECT_EQ(queue.bytes.back(), 'd');
+        EXPECT_EQ(f.console().screen.bellCount - bellsBefore, bellOn ? 2u : 0u);
+    }
+}
+
 TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     RunFixture f;
     loadProgram(f.e(), 0, {SID, NOP, NOP, NOP});  // the typed key stays queued
