@@ -43,7 +43,12 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(9): selectView(emulator, ViewKind::SplitView); return;
         case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
         case functionKey(11): resetTerminal(emulator.terminal, emulator.machine.input); return;
-        case functionKey(12): front.stepMode = !front.stepMode; return;
+        case functionKey(12):
+            front.stepMode = !front.stepMode;
+            // Leaving step mode, at its key wait or by the loop's own poll: the run goes
+            // on, so the wait's prompt must not stay on the screen.
+            if (!front.stepMode) clearStepPrompt(emulator);
+            return;
         case VkPageUp: pageView(emulator, -1); return;
         case VkPageDown: pageView(emulator, +1); return;
         default: typeKey(emulator, key.asciiChar);

@@ -254,6 +254,49 @@ TEST(RunLoop, StepKeyF12LeavesStepMode) {
     EXPECT_EQ(f.input.screensAtKeyWaits.size(), 1u);
 }
 
+// Leaving step mode, at its key wait or by the loop's own poll (a key typed ahead), lets
+// the run go on: the console then shows each view as a run that never waited shows it,
+// without "Waiting for user..." on row 24.
+TEST(RunLoop, LeavingStepModeTakesTheWaitsPromptAway) {
+    const int views[] = {functionKey(4), functionKey(5), functionKey(6), functionKey(7),
+                         functionKey(8), functionKey(9), functionKey(10)};
+    for (const bool byPoll : {false, true}) {
+        for (const int view : views) {
+            const std::string where =
+                "view key " + std::to_string(view) + (byPoll ? ", by the poll" : ", at the wait");
+            RunFixture stepped, plain;
+            for (RunFixture* f : {&stepped, &plain}) {
+                loadProgram(f->e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP, NOP, NOP, JMP, 0});
+                f->press(view);
+            }
+            stepped.press(functionKey(12));  // the second iteration's poll: step mode on
+            plain.idle(1);
+            if (byPoll) {
+                stepped.type("k");               // ends the first wait: one step
+                stepped.press(functionKey(12));  // the third iteration's poll
+                plain.idle(1);
+            } else {
+                stepped.press(functionKey(12));  // ends the first wait
+            }
+            ASSERT_TRUE(stepped.start());
+            ASSERT_TRUE(plain.start());
+            ASSERT_TRUE(stepped.iterate(6));
+            ASSERT_TRUE(plain.iterate(6));
+            ASSERT_FALSE(stepped.e().front.stepMode) << where;
+            ASSERT_EQ(stepped.input.screensAtKeyWaits.size(), 1u) << where;
+            stepped.look();
+            plain.look();
+            const ConsoleScreen& shown = stepped.console().screen;
+            const ConsoleScreen& expected = plain.console().screen;
+            EXPECT_EQ(trimmed(stepped.row(24)), "") << where;
+            EXPECT_EQ(shown.cells, expected.cells) << where;
+            EXPECT_EQ(shown.cursorX, expected.cursorX) << where;
+            EXPECT_EQ(shown.cursorY, expected.cursorY) << where;
+            EXPECT_EQ(shown.attribute, expected.attribute) << where;
+        }
+    }
+}
+
 TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
     RunFixture f;
     loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
