@@ -186,6 +186,8 @@ TEST(AssemblerCommand, HelpAndVersion) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kAssemblerUsage);
     EXPECT_EQ(result.out.rfind("Usage: vireo-asm SOURCE [-o ROM-FILE] [-l]\n", 0), 0u);
+    // The syntax is in the manual page, which is installed wherever the program is.
+    EXPECT_NE(result.out.find("vireo-asm(1)"), std::string::npos);
     result = runCommand({"--version"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Vireo assembler version 0.07w\n");
