@@ -196,7 +196,7 @@ void undo(Output& output) {
     if (output.renamed || output.movedAside) {
         if (!output.backup.empty()) {
             fs::rename(output.backup, output.target, ignored);
-        } else if (output.renamed) {
+        } else if (output.renamed && !output.replaces) {
             fs::remove(output.target, ignored);  // there was no file before: the new one goes
         }
     } else if (!output.backup.empty()) {
