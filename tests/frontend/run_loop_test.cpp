@@ -185,6 +185,31 @@ TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
     EXPECT_TRUE(fifoEmpty(f.e().machine.input));
 }
 
+// A paste into a program that does not read: keys past the queue's capacity are dropped,
+// and the terminal bell (when on) rings once for each burst of them.
+TEST(RunLoop, KeysPastAFullQueueAreDroppedWithOneBellPerBurst) {
+    for (const bool bellOn : {true, false}) {
+        RunFixture f;
+        f.e().settings.terminalBell = bellOn;
+        loadProgram(f.e(), 0, {SID, JMP, 1});  // never reads
+        f.start();
+        InputFifo& queue = f.e().machine.input;
+        for (std::size_t i = 1; i < InputFifo::kCapacity; ++i) pushTypedByte(f.e().machine, 'p');
+        const std::uint32_t bellsBefore = f.console().screen.bellCount;
+        f.type("abc");
+        ASSERT_TRUE(f.iterate(3));
+        EXPECT_EQ(queue.bytes.size(), InputFifo::kCapacity);
+        EXPECT_EQ(queue.bytes.back(), 'a');
+        EXPECT_EQ(f.console().screen.bellCount - bellsBefore, bellOn ? 1u : 0u);
+
+        fifoPop(queue);  // the program takes one after all
+        f.type("def");
+        ASSERT_TRUE(f.iterate(3));
+        EXPECT_EQ(queue.bytes.back(), 'd');
+        EXPECT_EQ(f.console().screen.bellCount - bellsBefore, bellOn ? 2u : 0u);
+    }
+}
+
 TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     RunFixture f;
     loadProgram(f.e(), 0, {SID, NOP, NOP, NOP});  // the typed key stays queued
@@ -227,6 +252,49 @@ TEST(RunLoop, StepKeyF12LeavesStepMode) {
     ASSERT_TRUE(f.iterate(2)) << "no more waits: the script is empty";
     EXPECT_EQ(f.e().machine.cpu.PC, 3);
     EXPECT_EQ(f.input.screensAtKeyWaits.size(), 1u);
+}
+
+// Leaving step mode, at its key wait or by the loop's own poll (a key typed ahead), lets
+// the run go on: the console then shows each view as a run that never waited shows it,
+// without "Waiting for user..." on row 24.
+TEST(RunLoop, LeavingStepModeTakesTheWaitsPromptAway) {
+    const int views[] = {functionKey(4), functionKey(5), functionKey(6), functionKey(7),
+                         functionKey(8), functionKey(9), functionKey(10)};
+    for (const bool byPoll : {false, true}) {
+        for (const int view : views) {
+            const std::string where =
+                "view key " + std::to_string(view) + (byPoll ? ", by the poll" : ", at the wait");
+            RunFixture stepped, plain;
+            for (RunFixture* f : {&stepped, &plain}) {
+                loadProgram(f->e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP, NOP, NOP, JMP, 0});
+                f->press(view);
+            }
+            stepped.press(functionKey(12));  // the second iteration's poll: step mode on
+            plain.idle(1);
+            if (byPoll) {
+                stepped.type("k");               // ends the first wait: one step
+                stepped.press(functionKey(12));  // the third iteration's poll
+                plain.idle(1);
+            } else {
+                stepped.press(functionKey(12));  // ends the first wait
+            }
+            ASSERT_TRUE(stepped.start());
+            ASSERT_TRUE(plain.start());
+            ASSERT_TRUE(stepped.iterate(6));
+            ASSERT_TRUE(plain.iterate(6));
+            ASSERT_FALSE(stepped.e().front.stepMode) << where;
+            ASSERT_EQ(stepped.input.screensAtKeyWaits.size(), 1u) << where;
+            stepped.look();
+            plain.look();
+            const ConsoleScreen& shown = stepped.console().screen;
+            const ConsoleScreen& expected = plain.console().screen;
+            EXPECT_EQ(trimmed(stepped.row(24)), "") << where;
+            EXPECT_EQ(shown.cells, expected.cells) << where;
+            EXPECT_EQ(shown.cursorX, expected.cursorX) << where;
+            EXPECT_EQ(shown.cursorY, expected.cursorY) << where;
+            EXPECT_EQ(shown.attribute, expected.attribute) << where;
+        }
+    }
 }
 
 TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
