@@ -35,7 +35,7 @@ apart=(
 )
 
 # The operating system's headers, and the files that may include them (patterns of paths
-# relative to the source folder; the platform I/O module of common/ joins them by name).
+# relative to the source folder): the backends and common's small platform I/O module.
 is_system_header() {
     case $1 in
         unistd.h | fcntl.h | termios.h | poll.h | signal.h | pthread.h | dirent.h | sys/*) ;;
@@ -45,6 +45,7 @@ is_system_header() {
 }
 system_header_places=(
     "platform/*"
+    "common/platform_io.cpp"
 )
 
 # ---- KNOWN EXCEPTIONS ----------------------------------------------------------------------
@@ -66,14 +67,7 @@ known_exceptions=(
     "console/terminal_restore.cpp <termios.h>"
     "console/terminal_restore.cpp <unistd.h>"
     "console/windows_api.h <windows.h>"
-    # File and standard stream I/O, until the platform I/O module holds it.
-    "filetools/output_file.cpp <fcntl.h>"
-    "filetools/output_file.cpp <sys/stat.h>"
-    "filetools/output_file.cpp <unistd.h>"
-    "filetools/rom_loader_file.cpp <fcntl.h>"
-    "filetools/rom_loader_file.cpp <io.h>"
-    "filetools/rom_loader_file.cpp <sys/stat.h>"
-    "filetools/rom_loader_file.cpp <unistd.h>"
+    # The standard streams of the headless run, until the platform I/O module holds them.
     "frontend/headless_io.cpp <fcntl.h>"
     "frontend/headless_io.cpp <io.h>"
     "frontend/headless_io.cpp <poll.h>"
