@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/identity.h"
+#include "common/standard_output.h"
 #ifdef _WIN32
 #include "console/windows_console.h"
 #else
@@ -35,9 +36,15 @@ constexpr std::string_view kUsage =
     "standard input are typed to it one at a time, the next whenever its keyboard queue\n"
     "is empty (at the end of input no more keys come). The run ends at the first stop,\n"
     "or once N cycles have run with --max-cycles N; --log writes LOG.TXT as a run with\n"
-    "execution logging does. Exit status: 0 software halt, 3 WAIT with the line high,\n"
-    "5 no data at PC (open bus), 124 the cycle limit was reached, 1 the ROM file or\n"
-    "LOG.TXT could not be used, 141 standard output was closed, 2 usage error.\n"
+    "execution logging does.\n"
+    "\n"
+    "Exit status: 0 after Exit, at the end of input, or after --help or --version;\n"
+    "1 the terminal cannot be used, standard output cannot be written, or LOG.TXT\n"
+    "cannot be created and the user ends the program; 2 usage error. With --headless:\n"
+    "0 software halt, 3 WAIT with the line high, 4 another stop (an invalid operation),\n"
+    "5 no data at PC (open bus), 124 the cycle limit was reached, 141 standard output\n"
+    "was closed, 1 the ROM file or LOG.TXT could not be used or standard output could\n"
+    "not be written, 2 usage error.\n"
     "\n"
     "Hot keys while a program runs (with the alternatives for terminals that keep\n"
     "function keys for themselves):\n"
@@ -50,7 +57,11 @@ constexpr std::string_view kUsage =
     "  F12 step mode, Page Up/Page Down scroll the memory and split views.\n"
     "In step mode every key runs one instruction; Esc, F12 and Pause/Break also act.\n"
     "Esc also leaves the run when it dismisses a stop report that lets the run go on.\n"
-    "Backspace may be sent as DEL or Ctrl+H; Enter as CR.\n";
+    "Backspace may be sent as DEL or Ctrl+H; Enter as CR.\n"
+    "Ctrl+C, Ctrl+Z and Ctrl+\\ neither end nor suspend vireo: the terminal is in raw\n"
+    "mode, so they are keys, as on a Windows console. During a run the program gets them\n"
+    "as the bytes 3, 26 and 28; at the main menu they choose nothing. To leave vireo:\n"
+    "Esc ends the run, then x (Exit) and y (yes).\n";
 
 // What the command line asks for. Options come before the file name; "--" ends them.
 struct CommandLine {
@@ -99,6 +110,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         noteUsageError(line, "--max-cycles and --log go with --headless");
     else if (line.headless && line.files.size() != 1)
         noteUsageError(line, "--headless runs one ROM file");
+    else if (line.files.size() > 1)
+        noteUsageError(line, "extra argument " + line.files[1] + " (one ROM file at most)");
     return line;
 }
 
@@ -114,12 +127,13 @@ int main(int argc, char** argv) {
     }
     if (commandLine.help) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        return 0;
-    }
-    if (commandLine.version) {
+    } else if (commandLine.version) {
         std::printf("%.*s\n", static_cast<int>(vireo::kProgramTitle.size()),
                     vireo::kProgramTitle.data());
-        return 0;
+    }
+    if (commandLine.help || commandLine.version) {
+        // Text that never reached its reader is a failure, as with any other output.
+        return vireo::closeStandardOutput("vireo") ? 0 : vireo::kExitFailure;
     }
 
     if (commandLine.headless) {
