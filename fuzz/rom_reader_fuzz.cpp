@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "filetools/rom_loader.h"
 
@@ -54,6 +55,25 @@ void checkLine(const std::string& line) {
     }
 }
 
+// The text's lines, split at LF, CR LF and CR alone; a last line without a line end
+// counts only when it is not empty.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unordered_map<vireo::Word, vireo::Word> expected;
     std::int64_t lineNumber = 0;
     bool stopped = false;
-    std::istringstream split(text);
-    for (std::string line; std::getline(split, line); ++lineNumber) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : splitLines(text)) {
         if (line.size() > vireo::kLongestRomLine) {  // overlong: corrupt, its text cut
             check(result.corrupt.has_value() && result.corrupt->lineNumber == lineNumber &&
                   result.corrupt->text == line.substr(0, vireo::kLongestRomLine));
@@ -91,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         if (parsed.kind == vireo::RomLineKind::Data) expected[parsed.address] = parsed.value;
+        ++lineNumber;
     }
     check(stopped == result.corrupt.has_value());
     for (const auto& [address, value] : expected) {

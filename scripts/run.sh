@@ -2,8 +2,9 @@
 # Sets up, builds and starts the emulator in this terminal:
 #   scripts/run.sh [ROM-FILE] [ARGUMENTS...]
 # installs the missing packages (scripts/install-deps.sh), configures build/ (Release,
-# Ninja) when it is not configured yet, brings build/vireo up to date with the sources
-# (Ninja rebuilds only what changed), then runs it with the arguments as they are
+# Ninja) when it is not configured yet, brings build/vireo, build/vireo-asm and the
+# examples up to date with the sources (Ninja rebuilds only what changed; the tests are
+# left to scripts/test-all.sh), then runs vireo with the arguments as they are
 # (scripts/run.sh --help works too), or on the echo example when there are none.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,9 +19,11 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIREO_WERROR=ON >/dev/null
 fi
 
-phase "Building vireo and the examples (only what changed since the last build)"
-# The program and the examples the assembler builds from examples/*.asm.
-cmake --build "$build" --target vireo vireo_examples
+phase "Building vireo, vireo-asm and the examples (a few minutes the first time)"
+# Only what this script starts: the program, the assembler and the examples it builds from
+# examples/*.asm. The tests and benchmarks are built by scripts/test-all.sh (or a plain
+# cmake --build).
+cmake --build "$build" --target vireo vireo-asm vireo_examples
 
 [ $# -gt 0 ] || set -- "$build/examples/echo.ROM"
 phase "Starting vireo $*"

@@ -1,12 +1,9 @@
 // The vireo-asm command: options, the source file in, the ROM file and listing out.
 #include "asm/asm_command.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <random>
 
+#include "asm/asm_files.h"
 #include "asm/assembler.h"
 #include "common/identity.h"
 
@@ -25,6 +22,11 @@ struct AssemblerOptions {
     bool help = false;
     bool version = false;
 };
+
+// `path` with its extension replaced (or added).
+std::string withExtension(const std::string& path, const char* extension) {
+    return fs::path(path).replace_extension(extension).string();
+}
 
 // Reads the options; false with `problem` set when the command line is wrong.
 bool parseOptions(const std::vector<std::string>& arguments, AssemblerOptions& options,
@@ -61,7 +63,7 @@ bool parseOptions(const std::vector<std::string>& arguments, AssemblerOptions& o
         return false;
     }
     if (options.output.empty() && !options.source.empty()) {
-        options.output = fs::path(options.source).replace_extension(".ROM").string();
+        options.output = withExtension(options.source, ".ROM");
     }
     return true;
 }
@@ -73,108 +75,40 @@ bool samePath(const fs::path& a, const fs::path& b) {
            fs::absolute(b, ignored).lexically_normal();
 }
 
-bool readSource(const std::string& path, std::string& text, std::string& problem) {
-    std::error_code ignored;
-    if (fs::is_directory(path, ignored)) {
-        problem = "it is a directory";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (static_cast<std::int64_t>(text.size() + count) > kMaxSourceBytes) {
-            problem =
-                "it is larger than " + std::to_string(kMaxSourceBytes / (1024 * 1024)) + " MiB";
-            std::fclose(file);
-            return false;
-        }
-        text.append(buffer, count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) problem = std::strerror(error);
-    return !failed;
-}
-
-// Writes `bytes` to a new file beside `path` under a name of its own; `temporary` names it.
-bool writeTemporary(const std::string& path, std::string_view bytes, std::string& temporary,
-                    std::string& problem) {
-    std::random_device random;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(random()));
-        temporary = path + suffix;
-        file = std::fopen(temporary.c_str(), "wbx");  // x: never an existing file
-        if (file == nullptr && errno != EEXIST) break;
-    }
-    if (file == nullptr) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    bool written =
-        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        problem = std::strerror(error);
-        std::remove(temporary.c_str());
-    }
-    return written;
-}
-
-// Gives the temporary file its final name; on failure the temporary file is removed.
-bool commitFile(const std::string& temporary, const std::string& path, std::string& problem) {
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (!error) return true;
-    problem = error.message();
-    std::remove(temporary.c_str());
-    return false;
-}
-
-// A file to write: its final name, its text, and the temporary name it is written under.
-struct PendingFile {
+// One file a run writes: what it is (for the messages), its name, and how its text is made.
+struct PlannedOutput {
+    const char* role;
     std::string path;
-    std::string text;
-    std::string temporary;
+    std::string (*format)(const AssembledProgram& program, std::string_view source);
 };
 
-// Writes every file under its temporary name, then renames them in order. On any failure
-// nothing new stays behind: temporaries are removed, and so are the files already renamed.
-bool writeFiles(std::vector<PendingFile>& files, std::ostream& err) {
-    std::string problem;
-    std::size_t failedAt = files.size();
-    bool renaming = false;
-    for (std::size_t i = 0; i < files.size() && failedAt == files.size(); ++i) {
-        if (!writeTemporary(files[i].path, files[i].text, files[i].temporary, problem)) {
-            files[i].temporary.clear();
-            failedAt = i;
+std::string romText(const AssembledProgram& program, std::string_view /*source*/) {
+    return formatRomText(program);
+}
+
+// Every file the run writes, in the order they are put into place: the ROM file last, so
+// that it appears only once everything else is there. Another output is one more line here.
+std::vector<PlannedOutput> plannedOutputs(const AssemblerOptions& options) {
+    std::vector<PlannedOutput> outputs;
+    if (options.listing)
+        outputs.push_back({"listing", withExtension(options.output, ".lst"), formatListing});
+    outputs.push_back({"output", options.output, romText});
+    return outputs;
+}
+
+// Why the outputs cannot be written because one of them would overwrite the source or
+// another output; "" when none would.
+std::string overlapProblem(const std::vector<PlannedOutput>& outputs, const std::string& source) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        std::string problem = std::string("the ") + outputs[i].role + " would overwrite the ";
+        if (samePath(outputs[i].path, source)) return problem += "source '" + source + "'";
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (samePath(outputs[i].path, outputs[j].path)) {
+                return problem += std::string(outputs[j].role) + " '" + outputs[i].path + "'";
+            }
         }
     }
-    for (std::size_t i = 0; i < files.size() && failedAt == files.size(); ++i) {
-        renaming = true;
-        if (!commitFile(files[i].temporary, files[i].path, problem)) failedAt = i;
-    }
-    if (failedAt == files.size()) return true;
-    err << "vireo-asm: cannot write '" << files[failedAt].path << "': " << problem << "\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (renaming && i < failedAt) {
-            std::remove(files[i].path.c_str());
-        } else if (i != failedAt && !files[i].temporary.empty()) {
-            std::remove(files[i].temporary.c_str());
-        }
-    }
-    return false;
+    return "";
 }
 
 }  // namespace
@@ -195,19 +129,15 @@ int runAssemblerCommand(const std::vector<std::string>& arguments, std::ostream&
         out << "Vireo assembler version " << kVersion << "\n";
         return 0;
     }
-    const std::string listingPath = fs::path(options.output).replace_extension(".lst").string();
-    if (samePath(options.output, options.source) ||
-        (options.listing && samePath(listingPath, options.source))) {
-        err << "vireo-asm: the output would overwrite the source '" << options.source << "'\n";
-        return kExitFailure;
-    }
-    if (options.listing && samePath(listingPath, options.output)) {
-        err << "vireo-asm: the listing would overwrite the output '" << options.output << "'\n";
+    const std::vector<PlannedOutput> outputs = plannedOutputs(options);
+    problem = overlapProblem(outputs, options.source);
+    if (!problem.empty()) {
+        err << "vireo-asm: " << problem << "\n";
         return kExitFailure;
     }
 
     std::string source;
-    if (!readSource(options.source, source, problem)) {
+    if (!readSourceFile(options.source, source, problem)) {
         err << "vireo-asm: cannot read '" << options.source << "': " << problem << "\n";
         return kExitFailure;
     }
@@ -222,11 +152,17 @@ int runAssemblerCommand(const std::vector<std::string>& arguments, std::ostream&
         return kExitFailure;
     }
 
-    // The ROM file comes last, so that it appears only when everything else succeeded.
-    std::vector<PendingFile> files;
-    if (options.listing) files.push_back({listingPath, formatListing(program, source), ""});
-    files.push_back({options.output, formatRomText(program), ""});
-    return writeFiles(files, err) ? 0 : kExitFailure;
+    std::vector<OutputFileText> files;
+    files.reserve(outputs.size());
+    for (const PlannedOutput& output : outputs) {
+        files.push_back({output.path, output.format(program, source)});
+    }
+    std::string failedPath;
+    if (!writeOutputFiles(files, failedPath, problem)) {
+        err << "vireo-asm: cannot write '" << failedPath << "': " << problem << "\n";
+        return kExitFailure;
+    }
+    return 0;
 }
 
 }  // namespace vireo

@@ -25,7 +25,9 @@ inline constexpr std::string_view kAssemblerUsage =
     "\n"
     "Errors go to standard error as FILE:LINE:COLUMN: MESSAGE. Then nothing is written\n"
     "(files from an earlier run stay as they were) and the exit status is 1; a wrong\n"
-    "command line exits with 2. The source syntax is described in docs/assembler.md.\n";
+    "command line exits with 2. The source syntax is described in vireo-asm(1)\n"
+    "(man vireo-asm) and in assembler.md among the installed documentation\n"
+    "(/usr/share/doc/vireo from the package).\n";
 
 // Runs the assembler as `arguments` (without the program name) ask; `out` takes --help and
 // --version, `err` the errors. Returns the exit status: 0, 1 (the source, a file) or 2

@@ -173,6 +173,10 @@ struct Assembly {
 
 std::vector<std::string_view> splitSourceLines(std::string_view source) {
     std::vector<std::string_view> lines;
+    // Editors on Windows often start a UTF-8 file with a byte-order mark; it is no text.
+    if (source.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        source.remove_prefix(kByteOrderMark.size());
+    }
     while (!source.empty()) {
         const std::size_t end = source.find('\n');
         std::string_view line = source.substr(0, end);

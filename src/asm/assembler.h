@@ -35,11 +35,15 @@ struct AssembledProgram {
 // The lines that fill words, in address order (their words never overlap).
 std::vector<const ParsedLine*> linesByAddress(const AssembledProgram& program);
 
+// The UTF-8 byte-order mark, which a source may start with.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The source's lines without their line ends (LF or CR LF); no empty line after a final LF.
+// A byte-order mark at the start is no part of the first line.
 std::vector<std::string_view> splitSourceLines(std::string_view source);
 
-// Assembles the whole source (lines end with LF or CR LF). The program is usable when
-// `errors` is empty.
+// Assembles the whole source (lines end with LF or CR LF; a byte-order mark at the start is
+// skipped). The program is usable when `errors` is empty.
 AssembledProgram assemble(std::string_view source);
 
 // The ROM file: "M", the address, "=", the word (four lower-case hexadecimal digits each),

@@ -149,6 +149,9 @@ void ringBell(Console& console);
 // --- Key readers ---
 // Shows "Waiting for user..." on row 24 and returns the next keystroke's character.
 std::uint8_t waitForKey(Console& console);
+// Blanks the cells of waitForKey's prompt in the normal colours (for a screen that goes on
+// without drawing over row 24); the cursor is left at the start of the row.
+void eraseKeyPrompt(Console& console);
 // The bar line editor on row 23 (file names, numbers, addresses).
 std::string readLineOnBar(Console& console);
 // The echoing line editor at the cursor.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "console/console.h"
@@ -97,14 +98,24 @@ KeyEvent nextKeystroke(Console& console) {
     }
 }
 
+constexpr std::string_view kKeyPrompt = "Waiting for user...";
+constexpr int kKeyPromptRow = 24;
+
 }  // namespace
 
 std::uint8_t waitForKey(Console& console) {
     setColor(console, Colour::Gray);
-    moveCursor(console, 0, 24);
-    writeText(console, "Waiting for user...");
+    moveCursor(console, 0, kKeyPromptRow);
+    writeText(console, kKeyPrompt);
     restoreColor(console);
     return nextKeystroke(console).asciiChar;
+}
+
+void eraseKeyPrompt(Console& console) {
+    restoreColor(console);
+    moveCursor(console, 0, kKeyPromptRow);
+    writeGlyphs(console, std::string(kKeyPrompt.size(), ' '));
+    moveCursor(console, 0, kKeyPromptRow);
 }
 
 std::string readLineOnBar(Console& console) {

@@ -85,9 +85,24 @@ void emitSpecial(std::vector<KeyEvent>& out, int virtualKey) {
     if (virtualKey != VkNone) out.push_back(specialKey(virtualKey));
 }
 
-// "ESC [ ..." at the start of `bytes` (at least "ESC [" present).
+// A mouse report of the X10 form, "ESC [ M" and three raw bytes (button, column, row),
+// each 32 or more and any byte up to 255: no key, dropped whole. A byte below 32 among
+// them breaks it off, and that byte is read as what it is.
+Step skipMouseReport(std::string_view bytes) {
+    constexpr std::size_t kReportLength = 6;
+    for (std::size_t i = 3; i < kReportLength; ++i) {
+        if (i >= bytes.size()) return {};
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x20) return {i};
+    }
+    return {kReportLength};
+}
+
+// "ESC [ ..." at the start of `bytes` (at least "ESC [" present). Mouse reports are no
+// key: the X10 form above, and the SGR form "ESC [ < b ; x ; y M" (or "m"), which the
+// rule for sequences that are no key drops.
 Step decodeCsi(std::string_view bytes, std::vector<KeyEvent>& out) {
     if (bytes.size() < 3) return {};
+    if (bytes[2] == 'M') return skipMouseReport(bytes);
     if (bytes[2] == '[') {  // linux console: ESC [ [ A .. E are F1 .. F5
         if (bytes.size() < 4) return {};
         char c = bytes[3];

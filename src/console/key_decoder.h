@@ -2,8 +2,9 @@
 // modifier forms of the function keys, Alt+digit alternatives, Alt with any other key
 // (Esc and the key's bytes in one read), and a lone Esc after a short silence. Also:
 // Ctrl+S is Pause/Break, DEL and Ctrl+H are Backspace, CR and LF are Enter, typed UTF-8
-// characters become their code page 437 byte ('?' when it has none), and escape sequences
-// and control strings (OSC, DCS ...) that are no key are consumed whole and dropped.
+// characters become their code page 437 byte ('?' when it has none), and escape sequences,
+// mouse reports and control strings (OSC, DCS ...) that are no key are consumed whole and
+// dropped.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -95,9 +96,16 @@ struct IoChannels {
     Word lastChannel = kNoChannel;
 };
 
-// The unbounded byte queue from the keyboard to channel 0.
+// The byte queue from the keyboard to channel 0. It holds up to kCapacity bytes, far
+// more than anyone types ahead; what comes while it is full (a long paste into a program
+// that does not read) is dropped, so that memory stays bounded.
 struct InputFifo {
+    static constexpr std::size_t kCapacity = 65536;
     std::deque<std::uint8_t> bytes;
+    // A run of typed keys dropped one after the other is one burst. The core does no I/O:
+    // it counts the bursts, and the run loop rings the terminal bell for each.
+    bool lastKeyDropped = false;
+    int droppedBursts = 0;  // bursts not yet told (accumulates until read)
 };
 
 // One interrupt event of a pass, kept for the execution log.
@@ -176,13 +184,26 @@ void initialiseChannels(IoChannels& io);
 void resetCpu(Machine& machine);
 
 inline bool fifoEmpty(const InputFifo& fifo) { return fifo.bytes.empty(); }
-inline void fifoPush(InputFifo& fifo, std::uint8_t byte) { fifo.bytes.push_back(byte); }
+// Queues the byte; false (and nothing queued) when the queue is full.
+inline bool fifoPush(InputFifo& fifo, std::uint8_t byte) {
+    if (fifo.bytes.size() >= InputFifo::kCapacity) return false;
+    fifo.bytes.push_back(byte);
+    return true;
+}
 inline void fifoClear(InputFifo& fifo) { fifo.bytes.clear(); }
 // A typed byte for the program: queued for channel 0, so that the next pass raises the
-// receive interrupt. The machine's own queue is fed only through here.
+// receive interrupt. The machine's own queue is fed only through here. A byte that finds
+// the queue full is dropped; the first of a burst of them is counted in droppedBursts.
 inline void pushTypedByte(Machine& machine, std::uint8_t byte) {
-    fifoPush(machine.input, byte);
-    machine.slowPassNeeds |= kNeedKeyQueued;
+    InputFifo& input = machine.input;
+    if (fifoPush(input, byte)) {
+        input.lastKeyDropped = false;
+        machine.slowPassNeeds |= kNeedKeyQueued;
+    } else if (!input.lastKeyDropped) {
+        // (A full queue holds data, so its slow-pass bit is set already.)
+        input.lastKeyDropped = true;
+        ++input.droppedBursts;
+    }
 }
 // Takes the oldest byte; 0 when empty.
 inline std::uint8_t fifoPop(InputFifo& fifo) {

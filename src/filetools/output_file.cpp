@@ -1,11 +1,5 @@
 #include "filetools/output_file.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <system_error>
 
@@ -27,34 +21,6 @@ bool putBytes(OutputFile& file, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::FILE* openForWriting(const char* name, bool* isRegularFile) {
-    if (isRegularFile != nullptr) *isRegularFile = false;
-#ifdef _WIN32
-    std::FILE* file = std::fopen(name, "wb");
-    if (isRegularFile != nullptr) *isRegularFile = file != nullptr;
-    return file;
-#else
-    int fd;
-    while ((fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666)) < 0 &&
-           errno == EINTR) {
-    }
-    if (fd < 0) return nullptr;
-    struct stat status {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &status) == 0 && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return nullptr;
-    }
-    if (isRegularFile != nullptr) *isRegularFile = S_ISREG(status.st_mode);
-    return file;
-#endif
-}
 
 bool createFile(OutputFile& file, std::string name, FileMode mode) {
     file.name = std::move(name);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform_io.h"  // openForWriting
 #include "console/console.h"
 
 namespace vireo {
@@ -27,12 +28,6 @@ struct OutputFile {
     bool created = false;  // this tool made (or emptied) the file: it may remove it again
     int error = 0;         // the system's error number of the first failure; 0 while all is well
 };
-
-// Opens `name` for writing, creating it or emptying it. The open does not wait: a FIFO that
-// no program reads fails at once (ENXIO) instead of holding the program up for good; once
-// open, writes wait as usual. `isRegularFile`, where given, tells whether it is a plain file (not a
-// FIFO, a device or a terminal). Null, with errno set, when it cannot be opened.
-std::FILE* openForWriting(const char* name, bool* isRegularFile = nullptr);
 
 // Creates the file, or empties an existing one. False (with `error` set) when it cannot.
 // Only a regular file counts as created by the tool (a device or FIFO is never removed).

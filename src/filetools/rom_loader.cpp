@@ -93,17 +93,7 @@ RomLine parseRomLine(std::string_view line) {
 
 namespace {
 
-void endOverlongLine(RomTextLoad& load) {
-    load.line.resize(kLongestRomLine);
-    load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
-}
-
 void endLine(RomTextLoad& load) {
-    if (!load.line.empty() && load.line.back() == '\r') load.line.pop_back();
-    if (load.line.size() > kLongestRomLine) {
-        endOverlongLine(load);
-        return;
-    }
     const RomLine parsed = parseRomLine(load.line);
     if (parsed.kind == RomLineKind::Corrupt) {
         load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
@@ -114,25 +104,36 @@ void endLine(RomTextLoad& load) {
     ++load.lineNumber;
 }
 
-// Adds to the line read so far, keeping at most one byte (a CR before the LF) beyond the
-// longest line; a line that grows past that is corrupt at once.
+// Adds to the line read so far; a line that grows past the longest is corrupt at once,
+// with the text up to the limit.
 void extendLine(RomTextLoad& load, std::string_view bytes) {
-    const std::size_t room = kLongestRomLine + 1 - load.line.size();
+    const std::size_t room = kLongestRomLine - load.line.size();
     load.line.append(bytes.substr(0, room));
-    if (bytes.size() > room) endOverlongLine(load);
+    if (bytes.size() > room) load.corrupt = CorruptLine{load.lineNumber, std::move(load.line)};
 }
 
 }  // namespace
 
+// A line ends at LF, at CR LF, or at a CR alone (the line end of old Mac editors): a CR
+// ends the line at once, and an LF right after it, in these bytes or the next, belongs to
+// the same line end.
 bool feedRomText(RomTextLoad& load, std::string_view bytes) {
     while (!load.corrupt && !bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
+        if (load.afterCr) {
+            load.afterCr = false;
+            if (bytes.front() == '\n') {
+                bytes.remove_prefix(1);
+                continue;
+            }
+        }
+        const std::size_t end = bytes.find_first_of("\r\n");
         if (end == std::string_view::npos) {
             extendLine(load, bytes);
             break;
         }
         extendLine(load, bytes.substr(0, end));
         if (load.corrupt) break;
+        load.afterCr = bytes[end] == '\r';
         bytes.remove_prefix(end + 1);
         endLine(load);
     }

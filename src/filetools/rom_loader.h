@@ -31,7 +31,7 @@ struct RomLine {
     Word address = 0;
     Word value = 0;
 };
-// `line` comes without its line end (neither LF nor a CR in front of it).
+// `line` comes without its line end (LF, CR LF or CR).
 RomLine parseRomLine(std::string_view line);
 
 struct CorruptLine {
@@ -55,14 +55,15 @@ struct RomLoadResult {
     bool loaded() const { return error == RomFileError::None; }
 };
 
-// Lines of ROM text fed in pieces of any size (LF or CR LF line ends): every data line is
-// stored straight into the memory arrays, the word write-protected and present; later lines
-// win. The first corrupt line (an overlong one included) ends the load; what was stored
-// before it stays.
+// Lines of ROM text fed in pieces of any size (LF, CR LF or CR line ends): every data line
+// is stored straight into the memory arrays, the word write-protected and present; later
+// lines win. The first corrupt line (an overlong one included) ends the load; what was
+// stored before it stays.
 struct RomTextLoad {
     MemoryBus* bus = nullptr;
     std::string line;  // the line read so far
     std::int64_t lineNumber = 0;
+    bool afterCr = false;  // the last line ended at a CR: an LF next is part of that end
     std::optional<CorruptLine> corrupt;
 };
 // Takes the next bytes; false once a corrupt line has ended the load.

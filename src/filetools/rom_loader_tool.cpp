@@ -17,11 +17,12 @@ constexpr std::string_view kCutMark = "...";
 
 // The corrupt line as the report shows it: whole when it fits between the cursor and the
 // rows the report needs under it; otherwise cut and ended with "...", so that nothing
-// scrolls the report's first line away.
+// scrolls the report's first line away. Every byte of it is a glyph (see
+// printCorruptLineReport), so each takes one cell.
 std::string lineAsShown(const ConsoleScreen& screen, const std::string& text) {
     constexpr int lastRow = kConsoleRows - 1 - kRowsUnderCorruptLine;  // after the line end
     ConsoleScreen scratch = screen;
-    consoleWrite(scratch, text);
+    consoleWriteGlyphs(scratch, text);
     consolePut(scratch, '\n');
     if (scratch.cursorY <= lastRow) return text;
 
@@ -33,7 +34,7 @@ std::string lineAsShown(const ConsoleScreen& screen, const std::string& text) {
             scratch.cursorX + static_cast<int>(kCutMark.size()) >= kConsoleColumns;
         if (scratch.cursorY + 1 + (markWraps ? 1 : 0) <= lastRow) fitting = i;
         if (i == text.size() || scratch.cursorY > lastRow) break;
-        consolePut(scratch, static_cast<std::uint8_t>(text[i]));
+        consoleWriteGlyphs(scratch, std::string_view(text).substr(i, 1));
     }
     return text.substr(0, fitting) + std::string(kCutMark);
 }
@@ -55,9 +56,11 @@ void printLoadError(Console& console, const std::string& path, const RomLoadResu
 
 }  // namespace
 
+// The line comes from a file and may hold any byte: written as glyphs, its control bytes
+// show as their code page 437 symbols instead of ringing the bell or moving the cursor.
 void printCorruptLineReport(Console& console, const CorruptLine& corrupt) {
     writeText(console, corruptLineReportHead(corrupt.lineNumber));
-    writeText(console, lineAsShown(console.screen, corrupt.text));
+    writeGlyphs(console, lineAsShown(console.screen, corrupt.text));
     writeText(console, "\n");
     writeText(console, kCorruptLineAdvice);
 }

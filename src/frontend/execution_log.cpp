@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/identity.h"
-#include "filetools/output_file.h"
+#include "common/platform_io.h"
 
 namespace vireo {
 

@@ -12,6 +12,15 @@ namespace vireo {
 
 namespace {
 
+// A key for the program. Should the queue be full, the key is dropped, and the first key
+// of each burst of dropped ones rings the terminal bell (when the bell is on).
+void typeKey(Emulator& emulator, std::uint8_t character) {
+    InputFifo& input = emulator.machine.input;
+    pushTypedByte(emulator.machine, character);
+    for (; input.droppedBursts > 0; --input.droppedBursts)
+        if (emulator.settings.terminalBell) ringBell(emulator.console);
+}
+
 void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
     FrontState& front = emulator.front;
     switch (key.virtualKey) {
@@ -34,10 +43,15 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(9): selectView(emulator, ViewKind::SplitView); return;
         case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
         case functionKey(11): resetTerminal(emulator.terminal, emulator.machine.input); return;
-        case functionKey(12): front.stepMode = !front.stepMode; return;
+        case functionKey(12):
+            front.stepMode = !front.stepMode;
+            // Leaving step mode, at its key wait or by the loop's own poll: the run goes
+            // on, so the wait's prompt must not stay on the screen.
+            if (!front.stepMode) clearStepPrompt(emulator);
+            return;
         case VkPageUp: pageView(emulator, -1); return;
         case VkPageDown: pageView(emulator, +1); return;
-        default: pushTypedByte(emulator.machine, key.asciiChar);
+        default: typeKey(emulator, key.asciiChar);
     }
 }
 

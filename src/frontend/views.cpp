@@ -100,6 +100,16 @@ void markViewOverwritten(Emulator& emulator) {
     emulator.run.splitTerminalChanged = true;
 }
 
+// Row 24 is blank under every view: the terminal, memory, split and one-line views never
+// reach it (a full terminal redraw clears the whole console), the register view clears the
+// console whenever it draws, and the disassembly log view scrolls a blank row in under
+// each of its lines. The views leave the cursor at (0, 21); the register view, which
+// draws at every look, puts it back under its text.
+void clearStepPrompt(Emulator& emulator) {
+    eraseKeyPrompt(emulator.console);
+    moveCursor(emulator.console, 0, 21);
+}
+
 void selectView(Emulator& emulator, ViewKind view) {
     RunState& run = emulator.run;
     clearScreen(emulator.console);

@@ -27,6 +27,9 @@ void drawCountedTerminalRedraws(Emulator& emulator);
 void keepLogViewLine(Emulator& emulator);
 // A stop report was written over the view: its next draw covers it again.
 void markViewOverwritten(Emulator& emulator);
+// Step mode has ended: the prompt of its key wait on row 24 gives way to what the view
+// shows there without a wait, and the cursor goes back where the views leave it.
+void clearStepPrompt(Emulator& emulator);
 
 // Hot keys: F4 to F10 clear the console and select a view; Page Up (-1) and Page Down (+1)
 // move the memory window by 32 words or the split view's first terminal row by one.

@@ -210,5 +210,19 @@ TEST(Assembler, ListingShowsAddressWordsAndSourceLine) {
               "ffff  0400                    .word start\r\n");
 }
 
+TEST(Assembler, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string source = "start: LDAN 'A'\r\n HLT\r\n";
+    const AssembledProgram marked = assemble(mark + source);
+    EXPECT_EQ(allErrors(marked), "");
+    EXPECT_EQ(formatRomText(marked), formatRomText(assemble(source)));
+    EXPECT_EQ(formatListing(marked, mark + source), formatListing(assemble(source), source));
+    // Columns on the first line count from after the mark.
+    EXPECT_EQ(allErrors(assemble(mark + "FOO\n")), "p.asm:1:1: unknown mnemonic 'FOO'\n");
+    // Only at the very start: elsewhere the bytes are no text of a source.
+    EXPECT_EQ(allErrors(assemble("NOP\n" + mark + "NOP\n")),
+              "p.asm:2:1: unexpected character \\xef\n");
+}
+
 }  // namespace
 }  // namespace vireo

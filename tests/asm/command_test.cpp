@@ -2,61 +2,22 @@
 // without leaving a file behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "asm/asm_command.h"
 #include "asm/assembler.h"
-#include "filetools/filetools_test_support.h"
+#include "asm/command_test_support.h"
+#include "support/temp_dir.h"
 
 namespace vireo {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CommandResult runCommand(const std::vector<std::string>& arguments) {
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandResult result;
-    result.status = runAssemblerCommand(arguments, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The names in the directory, sorted: temporary files left behind would show here.
-std::vector<std::string> filesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-constexpr const char* kProgram = "start: LDAN 'A'\n SNDA 0\n HLT\n .org $FFFF\n .word start\n";
-constexpr const char* kProgramRom =
-    "M0000=0005\r\nM0001=0041\r\nM0002=0094\r\nM0003=0000\r\nM0004=00ff\r\nMffff=0000\r\n";
 
 TEST(AssemblerCommand, WritesTheRomBesideTheSourceByDefault) {
     TempDir dir;
@@ -113,14 +74,34 @@ TEST(AssemblerCommand, UnreadableSourcesAreRefused) {
     fs::create_directory(dir.path / "folder.asm");
     result = runCommand({dir.file("folder.asm")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "vireo-asm: cannot read '" + dir.file("folder.asm") + "': it is a directory\n");
+    EXPECT_EQ(result.err, "vireo-asm: cannot read '" + dir.file("folder.asm") +
+                              "': it is a directory, not a regular file\n");
 
     const std::string huge = dir.write("huge.asm", std::string(kMaxSourceBytes + 1, ' '));
     result = runCommand({huge});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "vireo-asm: cannot read '" + huge + "': it is larger than 4 MiB\n");
     EXPECT_FALSE(fs::exists(dir.file("huge.ROM")));
+}
+
+TEST(AssemblerCommand, SourcesThatAreNoRegularFileAreRefusedAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("f.asm").c_str(), 0600), 0);
+    struct SourceCase {
+        std::string path;
+        const char* kind;
+    };
+    const SourceCase cases[] = {
+        {dir.file("f.asm"), "a FIFO (named pipe)"},  // opening it would wait for a writer
+        {"/dev/null", "a character device"},
+    };
+    for (const SourceCase& c : cases) {
+        const CommandResult result = runCommandInChild({c.path, "-o", dir.file("out.ROM")});
+        EXPECT_EQ(result.status, 1) << c.path;
+        EXPECT_EQ(result.err, "vireo-asm: cannot read '" + c.path + "': it is " + c.kind +
+                                  ", not a regular file\n");
+    }
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"f.asm"}));
 }
 
 TEST(AssemblerCommand, OutputsThatCannotBeWrittenLeaveNothingBehind) {
@@ -147,23 +128,14 @@ TEST(AssemblerCommand, AFullDiskLeavesNoPartialFile) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "NOP\n";
     const std::string source = dir.write("big.asm", text);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    const CommandResult result = runCommandInChild({source}, [] {
         // Files may grow to 100 bytes only; a longer write fails instead of killing us.
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = runAssemblerCommand({source}, out, err);
-        const bool reported = err.str().rfind("vireo-asm: cannot write '", 0) == 0;
-        ::_exit(reported ? status : 99);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("vireo-asm: cannot write '", 0), 0u) << result.err;
     EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"big.asm"}));
 }
 
@@ -178,6 +150,7 @@ TEST(AssemblerCommand, NeverOverwritesTheSource) {
     const std::string listed = dir.write("p.lst", kProgram);
     result = runCommand({listed, "-o", dir.file("p.ROM"), "-l"});
     EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vireo-asm: the listing would overwrite the source '" + listed + "'\n");
     EXPECT_EQ(readFile(listed), kProgram);
 
     const std::string asm_ = dir.write("q.asm", kProgram);
@@ -213,6 +186,8 @@ TEST(AssemblerCommand, HelpAndVersion) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kAssemblerUsage);
     EXPECT_EQ(result.out.rfind("Usage: vireo-asm SOURCE [-o ROM-FILE] [-l]\n", 0), 0u);
+    // The syntax is in the manual page, which is installed wherever the program is.
+    EXPECT_NE(result.out.find("vireo-asm(1)"), std::string::npos);
     result = runCommand({"--version"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Vireo assembler version 0.07w\n");

@@ -141,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\x1b[23$\x1b[15^\x1b[2$\x1b[24@"},
                    false,
                    {fKey(11), fKey(5), key(VkInsert), fKey(12)}},
+        // Mouse reports are no keys, whatever their three raw bytes hold (from 32 up to
+        // 255, UTF-8 look-alikes too) and however they are split across reads.
+        DecodeCase{"X10MouseReportsDropped",
+                   {"a\x1b[M !!b\x1b[M#\x7f\xff"
+                    "c\x1b[M\xc3\xa9\xe2"
+                    "d"},
+                   false,
+                   {typed('a'), typed('b'), typed('c'), typed('d')}},
+        DecodeCase{
+            "X10MouseReportAcrossReads", {"\x1b", "[M", " ", "\xc3", "\xa9x"}, false, {typed('x')}},
+        DecodeCase{"X10MouseReportHeldUntilComplete", {"\x1b[M 5"}, false, {}, true},
+        DecodeCase{"UnfinishedMouseReportAfterSilenceIsDropped", {"\x1b[M 5"}, true, {}},
+        DecodeCase{"ControlByteBreaksOffAMouseReport", {"\x1b[M \rx"}, false, {kEnter, typed('x')}},
+        DecodeCase{"SgrMouseReportsDropped",
+                   {"a\x1b[<0;10;5M\x1b[<0;10;5mb\x1b[<35;223;100M", "\x1b[<64;1", "2;3", "Mc"},
+                   false,
+                   {typed('a'), typed('b'), typed('c')}},
         DecodeCase{"ControlStringsDropped",
                    {"a\x1b]0;title\x07"
                     "b\x1b]11;rgb:0000/0000/0000\x1b\\c\x1bP1$r0m\x1b\\d"

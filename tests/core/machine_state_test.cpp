@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "core/engine.h"
 #include "core/machine.h"
+#include "core/opcode_table.h"
 
 namespace vireo {
 namespace {
@@ -99,10 +100,10 @@ TEST(MachineState, MachineAddressesWrapAcrossFFFF) {
     auto machine = startedMachine();
     MachineState& cpu = machine->cpu;
     const Word program[] = {
-        0x68, 0xFFFE,  // STAAX $FFFE: $FFFE + 3 is $0001
-        0x7F, 0xFFFF,  // LDBAY $FFFF: $FFFF + 2 is $0001
-        0x9E,          // PSHB at $FFFF (protected: lost); SP wraps to $0000
-        0x9E,          // PSHB at $0000
+        Op::STAAX, 0xFFFE,  // $FFFE + 3 is $0001
+        Op::LDBAY, 0xFFFF,  // $FFFF + 2 is $0001
+        Op::PSHB,           // at $FFFF (protected: lost); SP wraps to $0000
+        Op::PSHB,           // at $0000
     };
     Word address = 0x0100;
     for (Word word : program) machine->bus.memory[address++] = word;
@@ -127,7 +128,30 @@ TEST(MachineState, MachineAddressesWrapAcrossFFFF) {
     EXPECT_FALSE(cpu.halted);
 }
 
-TEST(InputFifo, IsUnboundedAndFirstInFirstOut) {
+// A long paste into a program that does not read: the queue stops at its capacity, and
+// each run of dropped keys that follows an accepted one is counted once.
+TEST(InputFifo, TypedKeysPastTheCapacityAreDroppedAndCountedPerBurst) {
+    auto machine = std::make_unique<Machine>();
+    InputFifo& input = machine->input;
+    for (std::size_t i = 0; i < InputFifo::kCapacity; ++i)
+        pushTypedByte(*machine, static_cast<std::uint8_t>(i));
+    EXPECT_EQ(input.bytes.size(), 65536u);
+    EXPECT_EQ(input.droppedBursts, 0);
+    for (int i = 0; i < 3; ++i) pushTypedByte(*machine, 'x');
+    EXPECT_EQ(input.bytes.size(), 65536u);
+    EXPECT_EQ(input.bytes.back(), 0xFF) << "the dropped keys are not queued";
+    EXPECT_EQ(input.droppedBursts, 1) << "one burst";
+    EXPECT_NE(machine->slowPassNeeds & kNeedKeyQueued, 0);
+
+    EXPECT_EQ(fifoPop(input), 0);  // the program reads one: room for one more
+    pushTypedByte(*machine, 'a');
+    pushTypedByte(*machine, 'b');
+    pushTypedByte(*machine, 'c');
+    EXPECT_EQ(input.bytes.back(), 'a');
+    EXPECT_EQ(input.droppedBursts, 2) << "a new burst after the accepted key";
+}
+
+TEST(InputFifo, IsFirstInFirstOut) {
     InputFifo fifo;
     EXPECT_EQ(fifoPop(fifo), 0);
     for (int i = 0; i < 1000; ++i) fifoPush(fifo, static_cast<std::uint8_t>(i));

@@ -53,6 +53,8 @@ TEST(HardeningEndToEnd, StepModeIsLeftWithASecondF12) {
         << pane.screenText();
     pane.sendKeys("F12");
     expectEchoOf(pane, "free again");
+    // The run goes on, so the step wait's prompt is gone with the frame that shows the echo.
+    EXPECT_FALSE(pane.showsText("Waiting for user...")) << pane.screenText();
     pane.sendKeys("Escape");
     ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
     leaveThroughExit(pane);

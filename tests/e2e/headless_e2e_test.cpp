@@ -180,6 +180,9 @@ TEST(HeadlessEndToEnd, UsageErrorsAreStatusTwo) {
          "vireo: --max-cycles needs a whole number from 1 up, not '1k'\n"},
         {{"--log", "A.ROM"}, "vireo: --max-cycles and --log go with --headless\n"},
         {{"--headless", "--quiet", "A.ROM"}, "vireo: unknown option --quiet\n"},
+        // The console loads one ROM file too; a second one is named, not ignored.
+        {{"A.ROM", "B.ROM"}, "vireo: extra argument B.ROM (one ROM file at most)\n"},
+        {{"--", "A.ROM", "-B.ROM"}, "vireo: extra argument -B.ROM (one ROM file at most)\n"},
     };
     for (const Case& c : cases) {
         HeadlessChild child;

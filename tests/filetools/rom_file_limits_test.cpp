@@ -52,8 +52,9 @@ TEST(RomLineBound, LinesUpToTheLimitLoadLongerOnesAreCorrupt) {
         {"one over", {fits + "x\n"}, true},
         {"one over, last line", {fits + "x"}, true},
         {"one over with CR LF", {fits + "x\r\n"}, true},
-        {"a CR inside past the limit", {fits + "\rx\n"}, true},
-        {"two CRs", {fits + "\r\r\n"}, true},
+        {"at the limit with a CR alone", {fits + "\r"}, false},
+        {"at the limit, then an empty line", {fits + "\r\r\n"}, false},
+        {"at the limit in pieces, CR alone", {fits.substr(0, 100), fits.substr(100), "\r"}, false},
         {"one over in pieces", {fits, "x", "\n"}, true},
     };
     for (const Case& c : cases) {

@@ -93,6 +93,50 @@ TEST(RomLoaderTool, CorruptLineIsReportedAndTheLoadStillCompletes) {
     EXPECT_EQ(bench.screenText().substr(0, expected.size()), expected);
 }
 
+// The bad line comes from a file: its control bytes show as their code page 437 glyphs and
+// neither ring the bell nor move the cursor, so the line shows whole and in place.
+TEST(RomLoaderTool, ControlBytesOfTheCorruptLineShowAsGlyphs) {
+    std::string controls;
+    for (int byte = 1; byte < 32; ++byte) controls += static_cast<char>(byte);
+    controls += '\x7f';
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"every control byte", "x" + controls + "y"},
+        {"a bell and a tab", "bad\a\tline"},
+        {"a backspace at the start", "\b\b\bbad"},
+    };
+    for (const Case& c : cases) {
+        LoaderBench bench;
+        moveCursor(bench.console, 0, 5);
+        printCorruptLineReport(bench.console, CorruptLine{7, c.text});
+        EXPECT_EQ(bench.console.screen.bellCount, 0u) << c.name;
+        EXPECT_EQ(bench.trimmedRow(5), "An error occurred while reading the file at line 7");
+        EXPECT_EQ(bench.trimmedRow(6), "The text of the line was:");
+        EXPECT_EQ(bench.row(7).substr(0, c.text.size()), c.text) << c.name;
+        EXPECT_EQ(bench.trimmedRow(8),
+                  "The file is corrupt. Loaded program data may also be damaged.")
+            << c.name;
+    }
+}
+
+// A file whose corrupt line holds a bell and a vertical tab, loaded from the menu.
+TEST(RomLoaderTool, CorruptLineFromAFileKeepsItsControlBytesOnItsRow) {
+    TempDir dir;
+    dir.write("BEL.ROM", "M0000=0001\nring\a\v\fhere\n");
+    ScopedWorkingDirectory inDir(dir.path);
+    LoaderBench bench;
+    bench.typeLine("BEL");
+    bench.pressKey();
+    EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
+    EXPECT_EQ(bench.console.screen.bellCount, 0u);
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 2), "ring\a\v\fhere");
+    EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 3),
+              "The file is corrupt. Loaded program data may also be damaged.");
+}
+
 // A corrupt line is shown whole while the report still fits on the screen; a longer one is
 // cut and ended with "...", so that the report's first line stays in view.
 TEST(RomLoaderTool, LongCorruptLineIsCutSoTheReportStaysOnTheScreen) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "filetools/filetools.h"
 #include "filetools_test_support.h"
@@ -133,6 +134,8 @@ TEST(RomFile, CorruptLineIsNumberedFromZeroCountingEmptyLines) {
         {"\r\n\r\nM0000=0001\r\nM0001=0002\r\nM0002=0003\r\nbad line\r\nM0003=0004\r\n", 5,
          "bad line"},
         {"M0000=0001\nM0001=0002\nM0002=0003\nM0", 3, "M0"},
+        {"\r\rM0000=0001\rM0001=0002\rM0002=0003\rbad line\rM0003=0004\r", 5, "bad line"},
+        {"\n\r\nM0000=0001\r\rM0001=0002\nM0002=0003\r\nbad line\rM0003=0004\n", 6, "bad line"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -150,21 +153,55 @@ TEST(RomFile, CorruptLineIsNumberedFromZeroCountingEmptyLines) {
     }
 }
 
+// CR LF (Windows) and a CR alone (old Mac editors) end lines as LF does.
 TEST(RomFile, CarriageReturnLineEndsGiveTheSameMemoryAsLineFeeds) {
     TempDir dir;
     const std::string lines[] = {"M0000=1a2b", "m0001 A5", "", "M0002=1234 comment", "Mffff=0000"};
-    std::string lf, crlf;
+    std::string lf, crlf, cr;
     for (const std::string& line : lines) {
         lf += line + "\n";
         crlf += line + "\r\n";
+        cr += line + "\r";
     }
-    LoaderBench withLf, withCrLf;
+    LoaderBench withLf, withCrLf, withCr;
     EXPECT_FALSE(loadRomFile(withLf.bus(), dir.write("LF.ROM", lf)).corrupt.has_value());
     EXPECT_FALSE(loadRomFile(withCrLf.bus(), dir.write("CRLF.ROM", crlf)).corrupt.has_value());
-    EXPECT_EQ(withLf.bus().memory, withCrLf.bus().memory);
-    EXPECT_EQ(withLf.bus().present, withCrLf.bus().present);
-    EXPECT_EQ(withLf.bus().writeProtect, withCrLf.bus().writeProtect);
-    EXPECT_EQ(withCrLf.bus().memory[0x0001], 0x00A5);
+    EXPECT_FALSE(loadRomFile(withCr.bus(), dir.write("CR.ROM", cr)).corrupt.has_value());
+    for (const LoaderBench* other : {&withCrLf, &withCr}) {
+        EXPECT_EQ(withLf.bus().memory, other->machine->bus.memory);
+        EXPECT_EQ(withLf.bus().present, other->machine->bus.present);
+        EXPECT_EQ(withLf.bus().writeProtect, other->machine->bus.writeProtect);
+    }
+    EXPECT_EQ(withCr.bus().memory[0x0001], 0x00A5);
+    EXPECT_EQ(withCr.bus().memory[0xFFFF], 0x0000);
+    EXPECT_TRUE(withCr.bus().present[0xFFFF]) << "the last line was read too";
+}
+
+// Text fed in pieces: a CR at the end of one piece and an LF at the start of the next are
+// one line end, a CR and a CR two.
+TEST(RomText, LineEndsSplitAcrossPiecesCountOnce) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::int64_t badLineNumber;
+    };
+    const Case cases[] = {
+        {{"M0000=0001\r", "\nbad"}, 1},
+        {{"M0000=0001\r", "\n", "\nbad"}, 2},
+        {{"M0000=0001\r", "\r", "\nbad\r", "\n"}, 2},
+        {{"M0000=0001", "\r\n\r", "bad"}, 2},
+        {{"M0000=0001\n", "\rbad"}, 2},
+    };
+    for (const Case& c : cases) {
+        LoaderBench bench;
+        RomTextLoad load;
+        load.bus = &bench.bus();
+        for (const std::string& piece : c.pieces) feedRomText(load, piece);
+        finishRomText(load);
+        ASSERT_TRUE(load.corrupt.has_value()) << c.badLineNumber;
+        EXPECT_EQ(load.corrupt->lineNumber, c.badLineNumber);
+        EXPECT_EQ(load.corrupt->text, "bad");
+        EXPECT_EQ(bench.bus().memory[0x0000], 1);
+    }
 }
 
 TEST(RomFile, EmptyFilesLoadNothing) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix with `cmake --install` and checks what lands
-# there: the programs (which run from there), the man pages, the README and the examples.
+# there: the programs (which run from there), the man pages, the README, the assembler's
+# guide and the examples.
 # Usage: install_test.sh SOURCE-DIR BUILD-DIR
 set -uo pipefail
 source_dir=$1
@@ -22,6 +23,11 @@ for program in "${programs[@]}"; do
     [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is not installed"
 done
 [ -f "$prefix/share/doc/vireo/README.md" ] || fail "share/doc/vireo/README.md is not installed"
+# The assembler's guide, which `vireo-asm --help` points to.
+if [ -x "$build_dir/vireo-asm" ]; then
+    cmp -s "$source_dir/docs/assembler.md" "$prefix/share/doc/vireo/assembler.md" ||
+        fail "share/doc/vireo/assembler.md is not installed as docs/assembler.md"
+fi
 
 # The example programs: the .ROM files the build made from the sources, and the sources.
 examples=$prefix/share/vireo/examples
@@ -40,5 +46,5 @@ installed_count=$(find "$examples" -type f | wc -l)
 version=$(cd / && "$prefix/bin/vireo" --version)
 [ "$version" = "$("$build_dir/vireo" --version)" ] || fail "installed vireo --version says \"$version\""
 
-[ $failed -eq 0 ] && echo "cmake --install: ${programs[*]}, man pages, README and ${#expected[@]} example files"
+[ $failed -eq 0 ] && echo "cmake --install: ${programs[*]}, man pages, README, guide and ${#expected[@]} example files"
 exit $failed
