@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 
 import {
   foregroundAt, launchBrowser, saveScreenshot, screenRows, serveSite, waitForText,
+  waitForTextGone,
 } from './support.mjs';
 
 let site;
@@ -62,7 +63,7 @@ test('a ROM named in the address runs to its halt', async (t) => {
   await saveScreenshot(page, 'hello-halted');
 });
 
-test('a running program takes typed keys, F5 by key and button, and Esc', async (t) => {
+test('a running program takes typed keys, F5 and Pause by key and button, and Esc', async (t) => {
   const page = await openPage(t, '?rom=echo.ROM');
   await waitForText(page, 'Echo: type something');
   await page.keyboard.type('typed in a browser');
@@ -74,8 +75,37 @@ test('a running program takes typed keys, F5 by key and button, and Esc', async 
   await page.getByRole('button', { name: 'F5', exact: true }).click();
   await waitForText(page, 'Current CPU Status Display');
   await saveScreenshot(page, 'echo-registers');
+  await page.keyboard.press('Control+s');  // Pause/Break, as on a terminal
+  await waitForText(page, 'Press any key to continue.');
+  await page.keyboard.press('z');
+  await waitForTextGone(page, 'Press any key to continue.');
+  await page.getByRole('button', { name: 'Pause', exact: true }).click();
+  await waitForText(page, 'Press any key to continue.');
+  await page.keyboard.press('z');
   await page.keyboard.press('Escape');
   await waitForText(page, 'Select a function to continue.');
+});
+
+test('function keys reach the program, not the browser, wherever the focus is', async (t) => {
+  const page = await openPage(t, '?rom=echo.ROM');
+  await waitForText(page, 'Echo: type something');
+  // Each F5's event, to ask once it has been handled whether the browser's own action
+  // (reloading the page) was prevented.
+  await page.evaluate(() => {
+    window.f5Events = [];
+    window.addEventListener('keydown', (event) => {
+      if (event.key === 'F5') window.f5Events.push(event);
+    }, true);
+  });
+  await page.keyboard.press('F5');
+  await waitForText(page, 'Current CPU Status Display');
+  await page.keyboard.press('F4');
+  await waitForText(page, 'Echo: type something');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('F5');
+  await waitForText(page, 'Current CPU Status Display');
+  const prevented = await page.evaluate(() => window.f5Events.map((event) => event.defaultPrevented));
+  assert.deepEqual(prevented, [true, true]);
 });
 
 test('a source put into the working folder is assembled and runs', async (t) => {

@@ -79,17 +79,22 @@ export function screenRows(page) {
 }
 
 // Waits until the screen shows `text` (at most `timeoutMs`), looking every 50 ms; fails
-// with the screen as it was.
-export async function waitForText(page, text, timeoutMs = 20000) {
+// with the screen as it was. With `shown` false, until the screen no longer shows it.
+export async function waitForText(page, text, timeoutMs = 20000, shown = true) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const rows = await screenRows(page);
-    if (rows.some((row) => row.includes(text))) return rows;
+    if (rows.some((row) => row.includes(text)) === shown) return rows;
     if (Date.now() > deadline) {
-      throw new Error(`the screen never showed "${text}":\n${rows.join('\n')}`);
+      const what = shown ? 'never showed' : 'kept showing';
+      throw new Error(`the screen ${what} "${text}":\n${rows.join('\n')}`);
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+export function waitForTextGone(page, text, timeoutMs = 20000) {
+  return waitForText(page, text, timeoutMs, false);
 }
 
 // The foreground colour of the cell at (x, y): its ANSI palette index (0-15), or -1 when
