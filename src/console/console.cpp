@@ -27,7 +27,7 @@ void setAttribute(Console& console, std::uint8_t attribute) {
     console.screen.attribute = attribute;
 }
 
-void setColor(Console& console, Colour foreground) {
+void setColor(Console& console, Color foreground) {
     setAttribute(console, static_cast<std::uint8_t>(backgroundOf(console) * 16 +
                                                     static_cast<int>(foreground)));
 }
@@ -38,7 +38,7 @@ void moveCursor(Console& console, int x, int y) { consoleMoveCursor(console.scre
 
 void writeText(Console& console, std::string_view text) { consoleWrite(console.screen, text); }
 
-void writeInColor(Console& console, Colour foreground, std::string_view text) {
+void writeInColor(Console& console, Color foreground, std::string_view text) {
     setColor(console, foreground);
     writeText(console, text);
     restoreColor(console);
@@ -62,18 +62,18 @@ void clearScreen(Console& console) {
 }
 
 void printBanner(Console& console, int variant) {
-    setColor(console, Colour::LightGreen);
+    setColor(console, Color::LightGreen);
     writeText(console, "K");
-    setColor(console, Colour::LightAqua);
+    setColor(console, Color::LightAqua);
     writeText(console, "y");
-    writeInColor(console, Colour::LightRed, "t");
+    writeInColor(console, Color::LightRed, "t");
     switch (variant) {
         case kBannerTitle:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n\n");
             break;
-        case kBannerQuillmark: writeInColor(console, Colour::LightYellow, " Quillmark"); break;
+        case kBannerQuillmark: writeInColor(console, Color::LightYellow, " Quillmark"); break;
         case kBannerTitleAndRule:
             writeText(console, " ");
             writeText(console, kProgramTitle);
@@ -95,14 +95,14 @@ void printPageCounter(Console& console, int page, int pages) {
 
 void printStateLabel(Console& console, bool on, bool inverted) {
     bool good = on != inverted;
-    setColor(console, good ? Colour::LightGreen : Colour::LightRed);
+    setColor(console, good ? Color::LightGreen : Color::LightRed);
     writeText(console, on ? "ENABLED" : "DISABLED");
     restoreColor(console);
     writeText(console, "]\n");
 }
 
 void printNumberLabel(Console& console, int n) {
-    setColor(console, Colour::LightGreen);
+    setColor(console, Color::LightGreen);
     std::string digits = std::to_string(n);
     if (n <= 9) writeText(console, " " + digits + ". ");
     else if (n <= 98) writeText(console, digits + ". ");
@@ -111,7 +111,7 @@ void printNumberLabel(Console& console, int n) {
 }
 
 void printHotLetter(Console& console, char letter, bool withDot) {
-    setColor(console, Colour::LightGreen);
+    setColor(console, Color::LightGreen);
     writeText(console, std::string{' ', letter});
     if (withDot) writeText(console, ". ");
     restoreColor(console);

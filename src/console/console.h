@@ -95,7 +95,7 @@ bool frameDue(Console& console);
 
 // --- Colour and text ---
 // The sixteen console colours, in the console's order (1 blue, 2 green, 4 red; 8 bright).
-enum class Colour : std::uint8_t {
+enum class Color : std::uint8_t {
     Black,
     Blue,
     Green,
@@ -115,13 +115,13 @@ enum class Colour : std::uint8_t {
 };
 std::uint8_t normalAttribute(const Console& console);
 // The colour on the current background.
-void setColor(Console& console, Colour foreground);
+void setColor(Console& console, Color foreground);
 void restoreColor(Console& console);
 void setAttribute(Console& console, std::uint8_t attribute);
 void moveCursor(Console& console, int x, int y);
 void writeText(Console& console, std::string_view text);
 // writeText in `foreground` on the current background, then the normal colours again.
-void writeInColor(Console& console, Colour foreground, std::string_view text);
+void writeInColor(Console& console, Color foreground, std::string_view text);
 // writeText for text known to hold no control bytes 7 to 13 (faster).
 inline void writeGlyphs(Console& console, std::string_view glyphs) {
     consoleWriteGlyphs(console.screen, glyphs);

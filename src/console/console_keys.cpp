@@ -104,7 +104,7 @@ constexpr int kKeyPromptRow = 24;
 }  // namespace
 
 std::uint8_t waitForKey(Console& console) {
-    setColor(console, Colour::Gray);
+    setColor(console, Color::Gray);
     moveCursor(console, 0, kKeyPromptRow);
     writeText(console, kKeyPrompt);
     restoreColor(console);

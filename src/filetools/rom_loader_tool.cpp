@@ -78,7 +78,7 @@ void printRomLoaderPrompt(Console& console) {
     printBanner(console, kBannerTitleAndRule);
     writeText(console, "Load ROM Tool\n");
     writeText(console, "File name to load? Press return to exit.\n");
-    writeInColor(console, Colour::LightRed, "Do not include the file extension!\n");
+    writeInColor(console, Color::LightRed, "Do not include the file extension!\n");
 }
 
 bool runRomLoaderTool(Console& console, MemoryBus& bus) {

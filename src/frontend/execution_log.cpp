@@ -50,9 +50,9 @@ void showOpenFailureDialog(Console& console) {
               "The program can continue but it is recommended that you save your work.\n"
               "Execution logging will be disabled.\n\n\n"
               "Continue with logging disabled?\n");
-    writeInColor(console, Colour::LightGreen, "Y");
+    writeInColor(console, Color::LightGreen, "Y");
     writeText(console, " or ");
-    setColor(console, Colour::LightRed);
+    setColor(console, Color::LightRed);
     writeText(console, "N.");
     writeLine(console);
     restoreColor(console);
@@ -135,7 +135,7 @@ void reportIncompleteLog(ExecutionLog& log, Console& console) {
     moveCursor(console, 0, 23);
     writeText(console, std::string(kConsoleColumns, ' '));
     moveCursor(console, 0, 23);
-    writeInColor(console, Colour::LightRed, message);
+    writeInColor(console, Color::LightRed, message);
     waitForKey(console);
 }
 

@@ -35,7 +35,7 @@ void drawSplitView(Emulator& emulator) {
     moveCursor(console, 0, kSplitWindowTop - 1);
     writeLine(console);
     if (run.splitTerminalChanged || redrawRequested(emulator.terminal) || run.forceTerminalRedraw) {
-        setColor(console, Colour::LightGreen);
+        setColor(console, Color::LightGreen);
         drawRows(emulator.terminal, console, run.splitOffset, run.splitOffset + kSplitWindowRows);
         const int shown = std::clamp(TerminalRows - run.splitOffset, 0, kSplitWindowRows);
         for (int row = shown; row < kSplitWindowRows; ++row) writeGlyphs(console, kBlankConsoleRow);

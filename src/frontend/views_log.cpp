@@ -19,7 +19,7 @@ void drawLogViewLines(Emulator& emulator) {
     const int first = lines.next - lines.count + LogViewLines::kCapacity;
     for (int i = 0; i < lines.count; ++i) {
         moveCursor(console, 0, 1);
-        setColor(console, Colour::LightGreen);
+        setColor(console, Color::LightGreen);
         writeGlyphs(console, kViewColumnHeader);
         moveCursor(console, 0, 22);
         restoreColor(console);

@@ -108,7 +108,7 @@ void drawMemoryView(Console& console, const MemoryBus& bus, Word base) {
 
 void drawMessagePage(Console& console, std::string_view message) {
     moveCursor(console, 0, 0);
-    setColor(console, Colour::LightRed);
+    setColor(console, Color::LightRed);
     writeText(console, message);
     moveCursor(console, 0, 21);
     restoreColor(console);

@@ -98,8 +98,8 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const
     switch (byte) {
         case kTerminalSetBackground:
         case kTerminalSetForeground:
-        case kTerminalColourMode:
-        case kTerminalColourIndex: return;
+        case kTerminalColorMode:
+        case kTerminalColorIndex: return;
         case kTerminalReset: resetTerminal(terminal, input); return;
         case kTerminalBell:
             if (settings.terminalBell) ringBell(console);

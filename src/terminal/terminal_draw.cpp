@@ -8,7 +8,7 @@ namespace vireo {
 
 namespace {
 
-inline constexpr Colour kTerminalViewColour = Colour::LightGreen;
+inline constexpr Color kTerminalViewColor = Color::LightGreen;
 
 std::string_view rowText(const TerminalRow& row) {
     return {reinterpret_cast<const char*>(row.data()), row.size()};
@@ -52,7 +52,7 @@ void countTerminalRedraw(TerminalDevice& terminal, bool forced) {
 // changed ones are written.
 void drawCountedRedraws(TerminalDevice& terminal, Console& console) {
     if (terminal.clearWaiting) clearScreen(console);
-    setColor(console, kTerminalViewColour);
+    setColor(console, kTerminalViewColor);
     for (std::uint32_t rows = terminal.dirtyRows; rows != 0; rows &= rows - 1) {
         const int row = std::countr_zero(rows);
         moveCursor(console, 0, row);

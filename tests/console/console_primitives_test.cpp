@@ -85,18 +85,18 @@ TEST(Labels, PageCounterColumns) {
     }
 }
 
-TEST(Labels, StateLabelColoursFollowTheSense) {
+TEST(Labels, StateLabelColorsFollowTheSense) {
     struct Case {
         bool on, inverted;
         const char* text;
-        int colour;
+        int color;
     };
     for (Case c : {Case{true, false, "ENABLED]", 10}, Case{false, false, "DISABLED]", 12},
                    Case{true, true, "ENABLED]", 12}, Case{false, true, "DISABLED]", 10}}) {
         HeadlessConsole h;
         printStateLabel(h.console, c.on, c.inverted);
         EXPECT_EQ(trimmed(h.row(0)), c.text);
-        EXPECT_EQ(h.attributeAt(0, 0), c.colour);
+        EXPECT_EQ(h.attributeAt(0, 0), c.color);
         EXPECT_EQ(h.console.screen.cursorY, 1);
     }
 }

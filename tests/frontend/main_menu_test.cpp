@@ -12,7 +12,7 @@ std::string entry(const std::string& name, const std::string& description) {
     return name + std::string(32 - name.size(), ' ') + description;
 }
 
-TEST(MainMenu, FirstScreenTextAndColours) {
+TEST(MainMenu, FirstScreenTextAndColors) {
     HeadlessEmulator h;
     EXPECT_EQ(runMainLoop(h.e()), 0);  // input ends at the first key read
     const std::vector<std::string> expected = {
@@ -65,7 +65,7 @@ TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
     }
 }
 
-TEST(ExitScreen, TextsAndColours) {
+TEST(ExitScreen, TextsAndColors) {
     HeadlessEmulator h;
     h.type("x");
     runMainLoop(h.e());

@@ -21,7 +21,7 @@ using testing::runKeys;
 
 // --- Colour dialog ---
 
-TEST(ColourDialog, ScreensAndNewPair) {
+TEST(ColorDialog, ScreensAndNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s14ey");
     const auto& screens = h.input.screensAtKeyWaits;
@@ -66,7 +66,7 @@ TEST(ColourDialog, ScreensAndNewPair) {
     EXPECT_EQ(attributeOf(setup, kValueColumn, 6), 0x4C) << "DISABLED keeps the background";
 }
 
-TEST(ColourDialog, KeysAndAnswers) {
+TEST(ColorDialog, KeysAndAnswers) {
     struct Case {
         const char* keys;  // after "s1"
         int background;
@@ -86,7 +86,7 @@ TEST(ColourDialog, KeysAndAnswers) {
 }
 
 // A key that types nothing (Shift, an arrow) is passed over; the next typed key counts.
-TEST(ColourDialog, KeysWithoutACharacterArePassedOver) {
+TEST(ColorDialog, KeysWithoutACharacterArePassedOver) {
     HeadlessEmulator h;
     h.type("s1");
     h.press(VkShift);
@@ -99,7 +99,7 @@ TEST(ColourDialog, KeysWithoutACharacterArePassedOver) {
 }
 
 // A "n" restores the colours in force when the dialog opened, not the start-up ones.
-TEST(ColourDialog, NoRestoresTheColoursOfThatOpening) {
+TEST(ColorDialog, NoRestoresTheColorsOfThatOpening) {
     HeadlessEmulator h;
     runKeys(h,
             "s12ay"
@@ -109,7 +109,7 @@ TEST(ColourDialog, NoRestoresTheColoursOfThatOpening) {
     EXPECT_EQ(h.e().settings.foregroundColor, 10);
 }
 
-TEST(ColourDialog, EveryLaterScreenUsesTheNewPair) {
+TEST(ColorDialog, EveryLaterScreenUsesTheNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s11fyr");
     const ConsoleScreen& menu = lastScreen(h);
@@ -121,7 +121,7 @@ TEST(ColourDialog, EveryLaterScreenUsesTheNewPair) {
 }
 
 // The Run's terminal view clears and draws on the new background too.
-TEST(ColourDialog, TheRunUsesTheNewPair) {
+TEST(ColorDialog, TheRunUsesTheNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s14eyrr");
     const ConsoleScreen& run = h.console().screen;
@@ -327,9 +327,9 @@ TEST(SetupEntries, AddressAndDecimalParsing) {
     EXPECT_EQ(addressEntry("$ 1f"), std::optional<std::uint16_t>(0x1F));
     EXPECT_EQ(decimalEntry("$10"), std::nullopt);
     EXPECT_EQ(decimalEntry("007"), std::optional<std::int32_t>(7));
-    EXPECT_EQ(colourForCharacter('F'), std::optional<int>(15));
-    EXPECT_EQ(colourForCharacter('g'), std::nullopt);
-    EXPECT_EQ(colourForCharacter(0xC6), std::nullopt);
+    EXPECT_EQ(colorForCharacter('F'), std::optional<int>(15));
+    EXPECT_EQ(colorForCharacter('g'), std::nullopt);
+    EXPECT_EQ(colorForCharacter(0xC6), std::nullopt);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using testing::rowOf;
 using testing::rowsOf;
 using testing::runKeys;
 
-TEST(SetupMenu, StartUpScreenTextsAndColours) {
+TEST(SetupMenu, StartUpScreenTextsAndColors) {
     HeadlessEmulator h;
     runKeys(h, "s");
     const ConsoleScreen& screen = lastScreen(h);

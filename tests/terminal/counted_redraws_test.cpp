@@ -24,7 +24,7 @@ void drawAtOnce(TerminalDevice& terminal, Console& console, bool forced) {
         ++terminal.redrawCounter;
         if (forced) markAllRowsDirty(terminal);
     }
-    setColor(console, Colour::LightGreen);
+    setColor(console, Color::LightGreen);
     for (int row = 0; row < TerminalRows; ++row) {
         if (!(terminal.dirtyRows >> row & 1)) continue;
         moveCursor(console, 0, row);

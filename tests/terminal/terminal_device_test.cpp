@@ -156,7 +156,7 @@ TEST(TerminalControlCodes, LineFeedOnTheBottomRowScrollsOneRow) {
     EXPECT_EQ(bench.terminal.redrawCounter, bench.terminal.fullRedrawThreshold);
 }
 
-TEST(TerminalControlCodes, ColourCodesChangeNothing) {
+TEST(TerminalControlCodes, ColorCodesChangeNothing) {
     for (Word byte = 0xFA; byte <= 0xFD; ++byte) {
         TerminalBench bench;
         bench.fillRowsWithLetters();

@@ -48,7 +48,7 @@ TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
     EXPECT_EQ(consoleRowText(bench.console.screen, 1), withCursor(std::string(80, ' '), 0));
 }
 
-TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
+TEST(TerminalView, DrawsTheTerminalInColorTenAndLeavesTheCursorAtRow21) {
     TerminalBench bench;
     bench.putText("Hi");
     bench.moveTo(23, 5);
@@ -65,7 +65,7 @@ TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
     EXPECT_EQ(bench.terminal.redrawCounter, 1);
 }
 
-TEST(TerminalView, ColourTenSitsOnTheCurrentBackground) {
+TEST(TerminalView, ColorTenSitsOnTheCurrentBackground) {
     TerminalBench bench;
     bench.settings.backgroundColor = 1;
     drawTerminalView(bench.terminal, bench.console, false);
