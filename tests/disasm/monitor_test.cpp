@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/number_format.h"
+#include "core/opcode_table.h"
 #include "support/headless_console.h"
 
 namespace vireo {
@@ -98,10 +99,10 @@ TEST_P(MonitorCycle, ShowsTheLines) {
     // Something to list and disassemble: "AB" at $0000, LDA $0200 at $0001, JIA at $0003,
     // NOP from $0004 on; an LDA at $FFFF whose operand is the word at $0000.
     bus.memory[0x0000] = 0x4142;
-    bus.memory[0x0001] = 0x0001;
+    bus.memory[0x0001] = Op::LDA;
     bus.memory[0x0002] = 0x0200;
-    bus.memory[0x0003] = 0x0043;
-    bus.memory[0xFFFF] = 0x0001;
+    bus.memory[0x0003] = Op::JIA;
+    bus.memory[0xFFFF] = Op::LDA;
     m.typeLines(c.typed);
     m.run();
     std::vector<std::string> expected;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/opcode_table.h"
 #include "filetools/rom_loader.h"
 #include "tool_test_support.h"
 
@@ -124,7 +125,7 @@ TEST(ListingExport, StartUpMemoryFromZeroToOne) {
 
 TEST(ListingExport, TwoWordInstructionAtTheEndTakesItsOperandFromAfterIt) {
     ExportBench bench;
-    bench.bus().memory[0x0100] = 0x0001;  // LDA
+    bench.bus().memory[0x0100] = Op::LDA;
     bench.bus().memory[0x0101] = 0x0200;
     bench.listing("$0100", "$0100", "prog");
     EXPECT_EQ(bench.file("prog.TXT"),
@@ -134,7 +135,7 @@ TEST(ListingExport, TwoWordInstructionAtTheEndTakesItsOperandFromAfterIt) {
 
 TEST(ListingExport, TwoWordInstructionAtTheTopTakesItsOperandFromZeroAndEnds) {
     ExportBench bench;
-    bench.bus().memory[0xFFFF] = 0x0009;  // LDAI: an operand and a calculated address
+    bench.bus().memory[0xFFFF] = Op::LDAI;  // an operand and a calculated address
     bench.bus().memory[0x0000] = 0x4142;
     bench.listing("$ffff", "$ffff", "prog");
     EXPECT_EQ(bench.file("prog.TXT"),
@@ -144,7 +145,7 @@ TEST(ListingExport, TwoWordInstructionAtTheTopTakesItsOperandFromZeroAndEnds) {
 
 TEST(ListingExport, OpenBusAndTheNoteAfterReset) {
     ExportBench bench;
-    bench.bus().memory[0x1FFE] = 0x0066;  // RESET
+    bench.bus().memory[0x1FFE] = Op::RESET;
     bench.listing("$1ffe", "$2000", "prog");
     EXPECT_EQ(bench.file("prog.TXT"),
               listingFile("This program spans 2 bytes from decimal address 8190 to 8192",

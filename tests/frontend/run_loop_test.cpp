@@ -17,7 +17,7 @@ using testing::trimmed;
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP});
+    loadProgram(f.e(), 0, {Op::SNDN, 'H', Op::SNDN, 'i', Op::NOP, Op::NOP});
     f.start();
     EXPECT_TRUE(f.iterate(5));
     EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
@@ -27,7 +27,7 @@ TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
 
 TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, HLT});
+    loadProgram(f.e(), 0, {Op::NOP, Op::HLT});
     f.idle(2);    // the polls of the two iterations
     f.type("k");  // dismisses the stop message
     f.start();
@@ -42,7 +42,7 @@ TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
 TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    loadProgram(f.e(), 0, {HLT, LDAN, 7});
+    loadProgram(f.e(), 0, {Op::HLT, Op::LDAN, 7});
     f.idle(1);
     f.type("k");
     f.start();
@@ -59,7 +59,7 @@ TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
 TEST(RunLoop, EscAtAnIgnoredStopLeavesTheRun) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    loadProgram(f.e(), 0, {HLT, JMP, 0});
+    loadProgram(f.e(), 0, {Op::HLT, Op::JMP, 0});
     f.idle(1);
     f.type("k");  // the first report: the run goes on
     f.idle(2);
@@ -76,7 +76,7 @@ TEST(RunLoop, EscAtAnIgnoredStopLeavesTheRun) {
 TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    loadProgram(f.e(), 0, {HLT, SNDN, 'Z', NOP, NOP});
+    loadProgram(f.e(), 0, {Op::HLT, Op::SNDN, 'Z', Op::NOP, Op::NOP});
     f.idle(1);
     f.type("k");
     f.start();
@@ -98,7 +98,7 @@ TEST(RunLoop, OpenBusStopReportsTheAddressUnderEitherBehaviour) {
     for (const Case& c : cases) {
         RunFixture f;
         f.e().settings.invalidOpBehavior = c.behaviour;
-        loadProgram(f.e(), 0, {JMP, 0x2000});
+        loadProgram(f.e(), 0, {Op::JMP, 0x2000});
         f.idle(2);
         f.type("k");
         f.start();
@@ -112,7 +112,7 @@ TEST(RunLoop, OpenBusStopReportsTheAddressUnderEitherBehaviour) {
 
 TEST(RunLoop, LongStopReportWrapsAndScrollsLikeTheConsole) {
     RunFixture f;
-    loadProgram(f.e(), 0, {WAIT});
+    loadProgram(f.e(), 0, {Op::WAIT});
     f.idle(1);
     f.type("k");
     f.start();
@@ -130,7 +130,7 @@ TEST(RunLoop, LongStopReportWrapsAndScrollsLikeTheConsole) {
 
 TEST(RunLoop, EscEndsTheRunAfterTheCurrentInstruction) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP});
     f.press(VkEscape);
     f.start();
     EXPECT_FALSE(f.iterate(5));
@@ -140,16 +140,17 @@ TEST(RunLoop, EscEndsTheRunAfterTheCurrentInstruction) {
 
 TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
     RunFixture f;
-    loadProgram(f.e(), 0, {CID, JMP, 1});
+    loadProgram(f.e(), 0, {Op::CID, Op::JMP, 1});
     f.e().machine.bus.memory[kInterrupt2Vector] = 0x0100;
-    for (Word address = 0x0100; Word word : {RCVA, Word{0}, SNDA, Word{0}, RTI})
+    for (Word address = 0x0100;
+         Word word : std::initializer_list<Word>{Op::RCVA, 0, Op::SNDA, 0, Op::RTI})
         f.e().machine.bus.memory[address++] = word;
     f.idle(1);
     f.type("a");
     f.start();
     ASSERT_TRUE(f.iterate(1));  // CID
     ASSERT_TRUE(f.iterate(1));  // the key arrives; the handler's first instruction runs
-    EXPECT_EQ(f.e().machine.cpu.I1, RCVA);
+    EXPECT_EQ(f.e().machine.cpu.I1, Op::RCVA);
     EXPECT_EQ(f.e().machine.cpu.A, 'a');
     EXPECT_EQ(f.e().machine.io.channelValue[1], 1);
     ASSERT_TRUE(f.iterate(6));
@@ -160,7 +161,7 @@ TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
 // Alt+x is no hot key: the program gets "x", and the run goes on.
 TEST(RunLoop, AltLetterReachesTheProgramAsItsCharacter) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SID, JMP, 1});
+    loadProgram(f.e(), 0, {Op::SID, Op::JMP, 1});
     KeyEvent altX = characterKey('x');
     altX.altDown = true;
     f.input.script.push_back(altX);
@@ -172,7 +173,7 @@ TEST(RunLoop, AltLetterReachesTheProgramAsItsCharacter) {
 
 TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SID, SNDN, 'X', JMP, 3});
+    loadProgram(f.e(), 0, {Op::SID, Op::SNDN, 'X', Op::JMP, 3});
     f.idle(2);
     f.type("z");
     f.press(functionKey(11));
@@ -212,7 +213,7 @@ TEST(RunLoop, KeysPastAFullQueueAreDroppedWithOneBellPerBurst) {
 
 TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SID, NOP, NOP, NOP});  // the typed key stays queued
+    loadProgram(f.e(), 0, {Op::SID, Op::NOP, Op::NOP, Op::NOP});  // the typed key stays queued
     f.press(functionKey(12));
     f.type("k");  // ends the first wait
     f.type("j");  // the second iteration's poll takes it into the queue
@@ -232,7 +233,7 @@ TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
 // can be left with single key presses.
 TEST(RunLoop, StepKeyEscLeavesTheRun) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP});
     f.press(functionKey(12));
     f.press(VkEscape);  // ends the first step's wait
     f.start();
@@ -243,7 +244,7 @@ TEST(RunLoop, StepKeyEscLeavesTheRun) {
 
 TEST(RunLoop, StepKeyF12LeavesStepMode) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.press(functionKey(12));
     f.press(functionKey(12));  // ends the first step's wait
     f.start();
@@ -299,7 +300,7 @@ TEST(RunLoop, LeavingStepModeTakesTheWaitsPromptAway) {
 
 TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.press(functionKey(12));
     f.press(VkPause);  // ends the first step's wait
     f.idle(1);
@@ -317,7 +318,7 @@ TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
 
 TEST(RunLoop, PauseBoxThenFullRedraw) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP});
     f.press(VkPause);
     f.type("k");
     f.start();
@@ -348,7 +349,7 @@ TEST(RunLoop, PauseBoxThenFullRedraw) {
 TEST(RunLoop, AccurateModeCountsCyclesWithoutExecuting) {
     RunFixture f;
     f.e().settings.emulationMode = EmulationMode::Accurate;
-    loadProgram(f.e(), 0, {LDAN, 5});
+    loadProgram(f.e(), 0, {Op::LDAN, 5});
     f.start();
     f.e().machine.cpu.instructionCycles = 3;
     ASSERT_TRUE(f.iterate(4));
@@ -360,7 +361,7 @@ TEST(RunLoop, AccurateModeCountsCyclesWithoutExecuting) {
 
 TEST(RunLoop, PageKeysMoveTheMemoryWindowAndTheSplitOffsetWithinLimits) {
     RunFixture f;
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.press(functionKey(7));
     f.press(VkPageUp);
     f.press(functionKey(9));
@@ -381,7 +382,8 @@ TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
     // SNDN at $1FFE: the next fetches are at $2000 and on, open bus, where no step runs.
     Word address = 0x1FFC;
-    for (Word word : {SID, NOP, SNDN, Word{'!'}}) f.e().machine.bus.memory[address++] = word;
+    for (Word word : std::initializer_list<Word>{Op::SID, Op::NOP, Op::SNDN, '!'})
+        f.e().machine.bus.memory[address++] = word;
     f.e().machine.bus.memory[kResetVector] = 0x1FFC;
     f.idle(4);
     f.type("a");  // dismisses the first open-bus stop
@@ -396,7 +398,7 @@ TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
 
 TEST(RunLoop, BuzzerRingsTheConsoleBellOncePerPass) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.start();
     const std::uint32_t before = f.console().screen.bellCount;
     ASSERT_TRUE(f.iterate(1));
@@ -409,7 +411,7 @@ TEST(RunLoop, BuzzerRingsTheConsoleBellOncePerPass) {
 
 TEST(RunLoop, F3ResetsTheCpuAndTheRunGoesOnFromTheResetVector) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.idle(3);
     f.press(functionKey(3));
     f.start();
@@ -427,7 +429,7 @@ TEST(RunLoop, F3ResetsTheCpuAndTheRunGoesOnFromTheResetVector) {
 
 TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'A', JMP, 2});
+    loadProgram(f.e(), 0, {Op::SNDN, 'A', Op::JMP, 2});
     f.press(functionKey(7));
     f.start();
     ASSERT_TRUE(f.iterate(2));
@@ -461,7 +463,7 @@ TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
         RunFixture f;
         f.e().settings.slowMode = c.slowMode;
         f.e().settings.slowModeWaitMs = c.waitMs;
-        loadProgram(f.e(), 0, {JMP, 0});
+        loadProgram(f.e(), 0, {Op::JMP, 0});
         f.start();
         if (c.logView) f.e().run.currentView = ViewKind::DisassemblyLogView;
         ASSERT_TRUE(f.iterate(4));
@@ -472,7 +474,7 @@ TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
 
 TEST(RunLoop, EndOfInputEndsTheRun) {
     HeadlessEmulator h;
-    loadProgram(h.e(), 0, {JMP, 0});
+    loadProgram(h.e(), 0, {Op::JMP, 0});
     prepareRun(h.e());
     EXPECT_FALSE(runIteration(h.e()));
     EXPECT_TRUE(h.console().inputClosed);

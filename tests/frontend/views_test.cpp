@@ -13,8 +13,6 @@ namespace {
 
 using testing::trimmed;
 
-constexpr Word STA = 0x0D;
-
 // What a line with tabs looks like on the console (tab stops every eight columns).
 std::string expandTabs(const std::string& text) {
     std::string out;
@@ -113,7 +111,7 @@ TEST(MessagePages, PeripheralAndGraphicsViews) {
     for (auto [view, message] : {std::pair{ViewKind::PeripheralView, "No peripherals connected"},
                                  {ViewKind::GraphicsView, "Graphics page not configured"}}) {
         ViewFixture f(view);
-        loadProgram(f.e(), 0, {JMP, 0});
+        loadProgram(f.e(), 0, {Op::JMP, 0});
         f.start();
         ASSERT_TRUE(f.iterate(2));
         f.look();
@@ -145,7 +143,7 @@ TEST(MemoryView, WindowNearTheTopOfMemoryEndsPastFfffAndWrapsItsRows) {
 
 TEST(MemoryView, ShorterTitleLeavesNoCharacterOfALongerOne) {
     ViewFixture f(ViewKind::MemoryView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.e().run.memoryWindowBase = 0xFF60;  // kept across Runs
     f.start();
     f.press(VkPageUp);
@@ -159,7 +157,7 @@ TEST(MemoryView, ShorterTitleLeavesNoCharacterOfALongerOne) {
 
 TEST(SplitView, PanelRuleAndTerminalWindow) {
     ViewFixture f(ViewKind::SplitView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.start();
     ASSERT_TRUE(f.iterate(2));
     f.look();
@@ -203,7 +201,7 @@ void fillTerminalWithLetters(TerminalDevice& terminal) {
 
 TEST(SplitView, PageDownByThreeShowsTerminalRowsThreeToThirteen) {
     ViewFixture f(ViewKind::SplitView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     for (int i = 0; i < 3; ++i) f.press(VkPageDown);
     f.start();
     fillTerminalWithLetters(f.e().terminal);
@@ -216,7 +214,7 @@ TEST(SplitView, PageDownByThreeShowsTerminalRowsThreeToThirteen) {
 
 TEST(SplitView, RowsPastTheLastTerminalRowAreBlank) {
     ViewFixture f(ViewKind::SplitView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.start();
     fillTerminalWithLetters(f.e().terminal);
     f.e().run.splitOffset = 13;
@@ -233,7 +231,7 @@ TEST(SplitView, RowsPastTheLastTerminalRowAreBlank) {
 
 TEST(TerminalView, F4RedrawsTheUnchangedTerminalAfterAClear) {
     ViewFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'A', JMP, 2});
+    loadProgram(f.e(), 0, {Op::SNDN, 'A', Op::JMP, 2});
     f.idle(2);
     f.press(functionKey(5));
     f.press(functionKey(4));
@@ -248,7 +246,7 @@ TEST(TerminalView, F4RedrawsTheUnchangedTerminalAfterAClear) {
 
 TEST(TerminalView, LastCharacterBeforeAHaltIsOnTheScreen) {
     ViewFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'Z', HLT});
+    loadProgram(f.e(), 0, {Op::SNDN, 'Z', Op::HLT});
     f.idle(2);
     f.type("k");
     f.start();
@@ -260,7 +258,7 @@ TEST(TerminalView, LastCharacterBeforeAHaltIsOnTheScreen) {
 
 TEST(Views, StopMessageAppearsUnderTheUpToDateRegisterView) {
     ViewFixture f(ViewKind::RegisterView);
-    loadProgram(f.e(), 0, {LDAN, 7, HLT});
+    loadProgram(f.e(), 0, {Op::LDAN, 7, Op::HLT});
     f.idle(1);
     f.type("k");
     f.start();
@@ -281,7 +279,7 @@ TEST(Views, StopMessageAppearsUnderTheUpToDateRegisterView) {
 TEST(Views, EachStepWaitsUnderTheRegistersItLeft) {
     ViewFixture f(ViewKind::RegisterView);
     f.e().front.stepMode = true;
-    loadProgram(f.e(), 0, {LDAN, 1, LDAN, 2});
+    loadProgram(f.e(), 0, {Op::LDAN, 1, Op::LDAN, 2});
     f.type("k");  // ends the first step's wait
     f.idle(1);
     f.type("k");
@@ -298,7 +296,7 @@ TEST(Views, EachStepWaitsUnderTheRegistersItLeft) {
 
 TEST(Views, PauseBoxAppearsOverTheUpToDateMemoryView) {
     ViewFixture f(ViewKind::MemoryView);
-    loadProgram(f.e(), 0, {LDAN, 0x1234, STA, 0x0010, JMP, 4});
+    loadProgram(f.e(), 0, {Op::LDAN, 0x1234, Op::STA, 0x0010, Op::JMP, 4});
     f.idle(1);
     f.press(VkPause);
     f.type("k");
@@ -311,7 +309,7 @@ TEST(Views, PauseBoxAppearsOverTheUpToDateMemoryView) {
 
 TEST(LogView, HeaderOverTheScrollingTrace) {
     ViewFixture f(ViewKind::DisassemblyLogView);
-    loadProgram(f.e(), 0, {LDAN, 5, CPAN, 5, NOP, JMP, 0});
+    loadProgram(f.e(), 0, {Op::LDAN, 5, Op::CPAN, 5, Op::NOP, Op::JMP, 0});
     f.start();
     ASSERT_TRUE(f.iterate(3));
     f.look();
@@ -335,7 +333,7 @@ TEST(LogView, HeaderOverTheScrollingTrace) {
 
 TEST(LogView, OnlyTheLastScreenfulOfLinesIsKept) {
     ViewFixture f(ViewKind::DisassemblyLogView);
-    loadProgram(f.e(), 0, {NOP, JMP, 0});
+    loadProgram(f.e(), 0, {Op::NOP, Op::JMP, 0});
     f.start();
     ASSERT_TRUE(f.iterate(1000));
     EXPECT_EQ(f.e().run.logViewLines.count, LogViewLines::kCapacity);
