@@ -61,20 +61,20 @@ void clearScreen(Console& console) {
     moveCursor(console, 0, 0);
 }
 
-void printBanner(Console& console, int variant) {
+void printBanner(Console& console, Banner variant) {
     setColor(console, Color::LightGreen);
     writeText(console, "K");
     setColor(console, Color::LightAqua);
     writeText(console, "y");
     writeInColor(console, Color::LightRed, "t");
     switch (variant) {
-        case kBannerTitle:
+        case Banner::Title:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n\n");
             break;
-        case kBannerQuillmark: writeInColor(console, Color::LightYellow, " Quillmark"); break;
-        case kBannerTitleAndRule:
+        case Banner::Quillmark: writeInColor(console, Color::LightYellow, " Quillmark"); break;
+        case Banner::TitleAndRule:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n");
@@ -83,7 +83,7 @@ void printBanner(Console& console, int variant) {
             restoreColor(console);
             writeText(console, "\n");
             break;
-        default: break;
+        case Banner::Mark: break;
     }
 }
 

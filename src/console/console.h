@@ -128,12 +128,10 @@ inline void writeGlyphs(Console& console, std::string_view glyphs) {
 }
 void writeLine(Console& console);
 void clearScreen(Console& console);
-// The banner's variants: the coloured "Kyt" mark, then the title and a blank line, the
-// "Quillmark" name, or the title and a full-width rule.
-inline constexpr int kBannerTitle = 1;
-inline constexpr int kBannerQuillmark = 2;
-inline constexpr int kBannerTitleAndRule = 3;
-void printBanner(Console& console, int variant);
+// The banner's variants: the coloured "Kyt" mark alone, or followed by the title and a
+// blank line, the "Quillmark" name, or the title and a full-width rule.
+enum class Banner : std::uint8_t { Mark, Title, Quillmark, TitleAndRule };
+void printBanner(Console& console, Banner variant);
 void printPageCounter(Console& console, int page, int pages);
 void printStateLabel(Console& console, bool on, bool inverted);
 void printNumberLabel(Console& console, int n);

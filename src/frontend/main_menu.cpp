@@ -101,7 +101,7 @@ void runSelectedTool(Emulator& emulator) {
 void drawMainMenu(Emulator& emulator) {
     Console& console = emulator.console;
     clearScreen(console);
-    printBanner(console, kBannerTitleAndRule);
+    printBanner(console, Banner::TitleAndRule);
     if (!emulator.front.fileLoaded) {
         setColor(console, Color::LightRed);
         writeText(console, "No file is currently loaded!\n");

@@ -22,7 +22,7 @@ constexpr ContactLine kContactLines[] = {
 
 void drawIdentityPage(Console& console, const Settings&) {
     writeText(console, "This is an emulator for the ");
-    printBanner(console, 0);
+    printBanner(console, Banner::Mark);
     writeText(console, " Vireo 16-bit microprocessor.\n\n");
     writeText(console, "WIN32 version ");
     writeText(console, kVersion);
@@ -30,7 +30,7 @@ void drawIdentityPage(Console& console, const Settings&) {
     writeText(console,
               "The Vireo emulator is open-source software written in C++ by its contributors.\n");
     writeText(console, "For technical support, updates, and more projects by ");
-    printBanner(console, 2);
+    printBanner(console, Banner::Quillmark);
     writeText(console, ":\n");
     for (const ContactLine& line : kContactLines) {
         writeText(console, line.label);
@@ -158,7 +158,7 @@ void drawFinalWordPage(Console& console, const Settings&) {
     writeText(console, "and find out what ");
     writeInColor(console, Color::LightAqua, "YOU");
     writeText(console, " can do with the ");
-    printBanner(console, 0);
+    printBanner(console, Banner::Mark);
     writeText(console, " Vireo microprocessor today!\n");
 }
 
@@ -173,7 +173,7 @@ constexpr int kLegalPage = 6;
 
 void startPage(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
 }
 
 std::uint8_t endPage(Console& console, int page) {

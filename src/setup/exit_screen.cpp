@@ -4,7 +4,7 @@ namespace vireo {
 
 bool confirmExit(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "Are you ");
     writeInColor(console, Color::LightYellow, "sure");
     writeText(console, " you want to exit?\n");

@@ -18,7 +18,7 @@ std::optional<int> parsedValue(std::string_view text) {
 
 void startDialog(Console& console, std::string_view title) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, title);
 }
 

@@ -83,7 +83,7 @@ void actOnKey(Console& console, Settings& settings, MemoryBus& bus, bool& fileLo
 
 void drawSetupScreen(Console& console, const Settings& settings) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     printEntryStart(console, '1', "Screen colors\n");
     printValueEntry(console, '2', "Memory size\t\t\t\t\t\t\t[$", toHex4(settings.memorySize),
                     "]\n");

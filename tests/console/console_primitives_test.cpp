@@ -24,10 +24,10 @@ TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
     EXPECT_EQ(h.console.screen.attribute, 0x1E);
 }
 
-TEST(Banner, VariantThreeHasTitleAndFullWidthRuleInItsOwnAttribute) {
+TEST(Banner, TitleAndRuleHasAFullWidthRuleInItsOwnAttribute) {
     HeadlessConsole h;
     h.settings.backgroundColor = 2;
-    printBanner(h.console, 3);
+    printBanner(h.console, Banner::TitleAndRule);
     EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
     EXPECT_EQ(h.row(1), std::string(80, '='));
     EXPECT_EQ(h.attributeAt(0, 0), 2 * 16 + 10);
@@ -40,19 +40,20 @@ TEST(Banner, VariantThreeHasTitleAndFullWidthRuleInItsOwnAttribute) {
 
 TEST(Banner, OtherVariants) {
     struct Case {
-        int variant;
+        Banner variant;
         const char* row0;
         int cursorY;
     };
-    for (Case c : {Case{0, "Kyt", 0}, Case{1, "Kyt Vireo Emulator version 0.07w", 2},
-                   Case{2, "Kyt Quillmark", 0}}) {
+    for (Case c : {Case{Banner::Mark, "Kyt", 0},
+                   Case{Banner::Title, "Kyt Vireo Emulator version 0.07w", 2},
+                   Case{Banner::Quillmark, "Kyt Quillmark", 0}}) {
         HeadlessConsole h;
         printBanner(h.console, c.variant);
-        EXPECT_EQ(trimmed(h.row(0)), c.row0) << c.variant;
-        EXPECT_EQ(h.console.screen.cursorY, c.cursorY) << c.variant;
+        EXPECT_EQ(trimmed(h.row(0)), c.row0) << static_cast<int>(c.variant);
+        EXPECT_EQ(h.console.screen.cursorY, c.cursorY) << static_cast<int>(c.variant);
     }
     HeadlessConsole h;
-    printBanner(h.console, 2);
+    printBanner(h.console, Banner::Quillmark);
     EXPECT_EQ(h.attributeAt(4, 0), 14);
 }
 
