@@ -192,7 +192,7 @@ TEST(RunLoop, KeysPastAFullQueueAreDroppedWithOneBellPerBurst) {
     for (const bool bellOn : {true, false}) {
         RunFixture f;
         f.e().settings.terminalBell = bellOn;
-        loadProgram(f.e(), 0, {SID, JMP, 1});  // never reads
+        loadProgram(f.e(), 0, {Op::SID, Op::JMP, 1});  // never reads
         f.start();
         InputFifo& queue = f.e().machine.input;
         for (std::size_t i = 1; i < InputFifo::kCapacity; ++i) pushTypedByte(f.e().machine, 'p');
@@ -267,7 +267,9 @@ TEST(RunLoop, LeavingStepModeTakesTheWaitsPromptAway) {
                 "view key " + std::to_string(view) + (byPoll ? ", by the poll" : ", at the wait");
             RunFixture stepped, plain;
             for (RunFixture* f : {&stepped, &plain}) {
-                loadProgram(f->e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP, NOP, NOP, JMP, 0});
+                loadProgram(
+                    f->e(), 0,
+                    {Op::SNDN, 'H', Op::SNDN, 'i', Op::NOP, Op::NOP, Op::NOP, Op::NOP, Op::JMP, 0});
                 f->press(view);
             }
             stepped.press(functionKey(12));  // the second iteration's poll: step mode on
