@@ -12,15 +12,15 @@ namespace vireo {
 
 namespace {
 
-int backgroundOf(const Console& console) {
-    return console.settings ? console.settings->backgroundColor : 0;
+Color backgroundOf(const Console& console) {
+    return console.settings ? console.settings->backgroundColor : Color::Black;
 }
 
 }  // namespace
 
 std::uint8_t normalAttribute(const Console& console) {
-    int foreground = console.settings ? console.settings->foregroundColor : 15;
-    return static_cast<std::uint8_t>(backgroundOf(console) * 16 + foreground);
+    Color foreground = console.settings ? console.settings->foregroundColor : Color::BrightWhite;
+    return attribute(backgroundOf(console), foreground);
 }
 
 void setAttribute(Console& console, std::uint8_t attribute) {
@@ -28,8 +28,7 @@ void setAttribute(Console& console, std::uint8_t attribute) {
 }
 
 void setColor(Console& console, Color foreground) {
-    setAttribute(console, static_cast<std::uint8_t>(backgroundOf(console) * 16 +
-                                                    static_cast<int>(foreground)));
+    setAttribute(console, attribute(backgroundOf(console), foreground));
 }
 
 void restoreColor(Console& console) { setAttribute(console, normalAttribute(console)); }
@@ -78,7 +77,7 @@ void printBanner(Console& console, Banner variant) {
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n");
-            setAttribute(console, static_cast<std::uint8_t>(112 + backgroundOf(console)));
+            setAttribute(console, attribute(Color::White, backgroundOf(console)));
             writeText(console, std::string(80, '='));
             restoreColor(console);
             writeText(console, "\n");

@@ -94,25 +94,6 @@ void presentIfDue(Console& console);
 bool frameDue(Console& console);
 
 // --- Colour and text ---
-// The sixteen console colours, in the console's order (1 blue, 2 green, 4 red; 8 bright).
-enum class Color : std::uint8_t {
-    Black,
-    Blue,
-    Green,
-    Aqua,
-    Red,
-    Purple,
-    Yellow,
-    White,
-    Gray,
-    LightBlue,
-    LightGreen,
-    LightAqua,
-    LightRed,
-    LightPurple,
-    LightYellow,
-    BrightWhite
-};
 std::uint8_t normalAttribute(const Console& console);
 // The colour on the current background.
 void setColor(Console& console, Color foreground);

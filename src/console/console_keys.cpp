@@ -121,7 +121,7 @@ void eraseKeyPrompt(Console& console) {
 std::string readLineOnBar(Console& console) {
     std::string text;
     for (;;) {
-        setAttribute(console, 240);
+        setAttribute(console, attribute(Color::BrightWhite, Color::Black));
         moveCursor(console, 0, 23);
         writeText(console, std::string(80, '_'));
         moveCursor(console, 0, 23);

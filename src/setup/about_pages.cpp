@@ -128,8 +128,7 @@ void drawTerminalPage(Console& console, const Settings& settings) {
     writeText(console, "All special control codes are listed in the table below:\n");
     // Each description is shown in the effect its code names.
     writeText(console, " $FA [250]\tSBG\t\t");
-    setAttribute(console, static_cast<std::uint8_t>(static_cast<int>(Color::LightGreen) * 16 +
-                                                    settings.foregroundColor));
+    setAttribute(console, attribute(Color::LightGreen, settings.foregroundColor));
     writeText(console, "Set background color\n");
     restoreColor(console);
     writeText(console, " $FB [251]\tSFG\t\t");
@@ -137,8 +136,7 @@ void drawTerminalPage(Console& console, const Settings& settings) {
     writeText(console, " $FC [252]\tTCM\t\t");
     writeInColor(console, Color::White, "Toggle color mode\n");
     writeText(console, " $FD [253]\tTIC\t\t");
-    setAttribute(console, static_cast<std::uint8_t>(settings.foregroundColor * 16 +
-                                                    settings.backgroundColor));
+    setAttribute(console, attribute(settings.foregroundColor, settings.backgroundColor));
     writeText(console, "Toggle inverse colors\n");
     restoreColor(console);
     writeText(console, " $FE [254]\tRES\t\tReset terminal to defaults\n");

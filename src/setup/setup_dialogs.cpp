@@ -83,17 +83,17 @@ std::optional<std::int32_t> decimalEntry(std::string_view text) {
     return parsedValue(text);
 }
 
-std::optional<int> colorForCharacter(std::uint8_t character) {
+std::optional<Color> colorForCharacter(std::uint8_t character) {
     if (character >= 'A' && character <= 'Z') character = static_cast<std::uint8_t>(character + 32);
-    if (character >= '0' && character <= '9') return character - '0';
-    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+    if (character >= '0' && character <= '9') return static_cast<Color>(character - '0');
+    if (character >= 'a' && character <= 'f') return static_cast<Color>(character - 'a' + 10);
     return std::nullopt;
 }
 
 void runColorDialog(Console& console, Settings& settings) {
     startDialog(console, "");
-    const int savedBackgroundColor = settings.backgroundColor;
-    const int savedForegroundColor = settings.foregroundColor;
+    const Color savedBackgroundColor = settings.backgroundColor;
+    const Color savedForegroundColor = settings.foregroundColor;
     writeText(console, "Available colors:\n");
     for (std::string_view line : kColorList) writeText(console, line);
 

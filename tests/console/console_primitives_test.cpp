@@ -12,8 +12,8 @@ using testing::trimmed;
 TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
     HeadlessConsole h;
     writeText(h.console, "some text\n\tmore");
-    h.settings.backgroundColor = 1;
-    h.settings.foregroundColor = 14;
+    h.settings.backgroundColor = Color::Blue;
+    h.settings.foregroundColor = Color::LightYellow;
     clearScreen(h.console);
     for (int y = 0; y < kConsoleRows; ++y)
         for (int x = 0; x < kConsoleColumns; ++x) {
@@ -26,7 +26,7 @@ TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
 
 TEST(Banner, TitleAndRuleHasAFullWidthRuleInItsOwnAttribute) {
     HeadlessConsole h;
-    h.settings.backgroundColor = 2;
+    h.settings.backgroundColor = Color::Green;
     printBanner(h.console, Banner::TitleAndRule);
     EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
     EXPECT_EQ(h.row(1), std::string(80, '='));

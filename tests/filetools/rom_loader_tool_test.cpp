@@ -15,7 +15,7 @@ constexpr int kFirstTextRow = 3;
 
 TEST(RomLoaderTool, PromptAsksForANameWithoutExtension) {
     LoaderBench bench;
-    bench.settings.backgroundColor = 1;
+    bench.settings.backgroundColor = Color::Blue;
     printRomLoaderPrompt(bench.console);
     EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
     EXPECT_EQ(bench.row(1), kRule);

@@ -56,8 +56,8 @@ TEST(ColorDialog, ScreensAndNewPair) {
     EXPECT_EQ(attributeOf(question, 0, 1), 0x74) << "the rule: grey on the background colour";
     EXPECT_EQ(attributeOf(question, 0, 24), 0x48);
 
-    EXPECT_EQ(h.e().settings.backgroundColor, 4);
-    EXPECT_EQ(h.e().settings.foregroundColor, 14);
+    EXPECT_EQ(h.e().settings.backgroundColor, Color::Red);
+    EXPECT_EQ(h.e().settings.foregroundColor, Color::LightYellow);
     const ConsoleScreen& setup = lastScreen(h);
     EXPECT_EQ(rowOf(setup, 3), " 1. Screen colors");
     EXPECT_EQ(attributeOf(setup, 1, 3), 0x4A);
@@ -79,8 +79,8 @@ TEST(ColorDialog, KeysAndAnswers) {
     for (const Case& c : cases) {
         HeadlessEmulator h;
         runKeys(h, std::string("s1") + c.keys);
-        EXPECT_EQ(h.e().settings.backgroundColor, c.background) << c.keys;
-        EXPECT_EQ(h.e().settings.foregroundColor, c.foreground) << c.keys;
+        EXPECT_EQ(static_cast<int>(h.e().settings.backgroundColor), c.background) << c.keys;
+        EXPECT_EQ(static_cast<int>(h.e().settings.foregroundColor), c.foreground) << c.keys;
         EXPECT_EQ(attributeOf(lastScreen(h), 40, 20), c.background * 16 + c.foreground);
     }
 }
@@ -94,8 +94,8 @@ TEST(ColorDialog, KeysWithoutACharacterArePassedOver) {
     h.press(VkLeft);
     h.type("ey");
     runKeys(h, "");
-    EXPECT_EQ(h.e().settings.backgroundColor, 1);
-    EXPECT_EQ(h.e().settings.foregroundColor, 14);
+    EXPECT_EQ(h.e().settings.backgroundColor, Color::Blue);
+    EXPECT_EQ(h.e().settings.foregroundColor, Color::LightYellow);
 }
 
 // A "n" restores the colours in force when the dialog opened, not the start-up ones.
@@ -105,8 +105,8 @@ TEST(ColorDialog, NoRestoresTheColorsOfThatOpening) {
             "s12ay"
             "1zzn"
             "15cn");
-    EXPECT_EQ(h.e().settings.backgroundColor, 2);
-    EXPECT_EQ(h.e().settings.foregroundColor, 10);
+    EXPECT_EQ(h.e().settings.backgroundColor, Color::Green);
+    EXPECT_EQ(h.e().settings.foregroundColor, Color::LightGreen);
 }
 
 TEST(ColorDialog, EveryLaterScreenUsesTheNewPair) {
@@ -327,7 +327,7 @@ TEST(SetupEntries, AddressAndDecimalParsing) {
     EXPECT_EQ(addressEntry("$ 1f"), std::optional<std::uint16_t>(0x1F));
     EXPECT_EQ(decimalEntry("$10"), std::nullopt);
     EXPECT_EQ(decimalEntry("007"), std::optional<std::int32_t>(7));
-    EXPECT_EQ(colorForCharacter('F'), std::optional<int>(15));
+    EXPECT_EQ(colorForCharacter('F'), std::optional<Color>(Color::BrightWhite));
     EXPECT_EQ(colorForCharacter('g'), std::nullopt);
     EXPECT_EQ(colorForCharacter(0xC6), std::nullopt);
 }

@@ -67,7 +67,7 @@ TEST(TerminalView, DrawsTheTerminalInColorTenAndLeavesTheCursorAtRow21) {
 
 TEST(TerminalView, ColorTenSitsOnTheCurrentBackground) {
     TerminalBench bench;
-    bench.settings.backgroundColor = 1;
+    bench.settings.backgroundColor = Color::Blue;
     drawTerminalView(bench.terminal, bench.console, false);
     EXPECT_EQ(cellAt(bench.console.screen, 0, 0).attribute, 1 * 16 + 10);
 }
