@@ -1,6 +1,5 @@
 #include "frontend/main_menu.h"
 
-#include "disasm/monitor.h"
 #include "filetools/filetools.h"
 #include "frontend/run_loop.h"
 #include "setup/setup.h"

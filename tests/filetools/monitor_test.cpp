@@ -1,4 +1,4 @@
-#include "disasm/monitor.h"
+#include "filetools/monitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "disasm/monitor.h"
+#include "filetools/monitor.h"
 
 #include <string>
 #include <string_view>
 
 #include "common/number_format.h"
-#include "disasm/disassembler.h"
+#include "disasm/disasm.h"
 
 namespace vireo {
 
