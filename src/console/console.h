@@ -125,6 +125,14 @@ void drawBox(Console& console, int x, int y, int width, int height);
 void writeAt(Console& console, int x, int y, std::string_view text);
 void ringBell(Console& console);
 
+// --- Screen rows with one meaning on every screen ---
+// Where the views leave the cursor after drawing.
+inline constexpr int kViewCursorRow = 21;
+// The bar: the line editor's entry line, and the line for a message before a key wait.
+inline constexpr int kBarRow = 23;
+// The key wait's "Waiting for user..." prompt.
+inline constexpr int kKeyPromptRow = 24;
+
 // --- Key readers ---
 // Shows "Waiting for user..." on row 24 and returns the next keystroke's character.
 std::uint8_t waitForKey(Console& console);

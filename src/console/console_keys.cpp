@@ -99,7 +99,6 @@ KeyEvent nextKeystroke(Console& console) {
 }
 
 constexpr std::string_view kKeyPrompt = "Waiting for user...";
-constexpr int kKeyPromptRow = 24;
 
 }  // namespace
 
@@ -122,9 +121,9 @@ std::string readLineOnBar(Console& console) {
     std::string text;
     for (;;) {
         setAttribute(console, attribute(Color::BrightWhite, Color::Black));
-        moveCursor(console, 0, 23);
+        moveCursor(console, 0, kBarRow);
         writeText(console, std::string(80, '_'));
-        moveCursor(console, 0, 23);
+        moveCursor(console, 0, kBarRow);
         writeText(console, text);
         writeText(console, "\xBA");
         std::uint8_t character = waitForKey(console);
@@ -140,9 +139,9 @@ std::string readLineOnBar(Console& console) {
         if (character != 0) text.push_back(static_cast<char>(character));
     }
     restoreColor(console);
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     writeText(console, std::string(80, ' '));
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     return text;
 }
 

@@ -132,9 +132,9 @@ void reportIncompleteLog(ExecutionLog& log, Console& console) {
     message.resize(std::min<std::size_t>(message.size(), kConsoleColumns - 1));
     log.writeError = 0;
     restoreColor(console);
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     writeText(console, std::string(kConsoleColumns, ' '));
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     writeInColor(console, Color::LightRed, message);
     waitForKey(console);
 }

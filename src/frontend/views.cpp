@@ -42,7 +42,7 @@ void drawSplitView(Emulator& emulator) {
         restoreColor(console);
     }
     run.splitTerminalChanged = false;
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void markViewOverwritten(Emulator& emulator) {
 // draws at every look, puts it back under its text.
 void clearStepPrompt(Emulator& emulator) {
     eraseKeyPrompt(emulator.console);
-    moveCursor(emulator.console, 0, 21);
+    moveCursor(emulator.console, 0, kViewCursorRow);
 }
 
 void selectView(Emulator& emulator, ViewKind view) {

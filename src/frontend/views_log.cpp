@@ -27,7 +27,7 @@ void drawLogViewLines(Emulator& emulator) {
             console,
             lines.records[static_cast<std::size_t>((first + i) % LogViewLines::kCapacity)]);
         writeText(console, "\n\n");
-        moveCursor(console, 0, 21);
+        moveCursor(console, 0, kViewCursorRow);
     }
     lines.count = 0;
 }

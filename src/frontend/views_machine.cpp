@@ -102,7 +102,7 @@ void drawMemoryView(Console& console, const MemoryBus& bus, Word base) {
         text += '\n';
     }
     writeText(console, text);
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
     restoreColor(console);
 }
 
@@ -110,7 +110,7 @@ void drawMessagePage(Console& console, std::string_view message) {
     moveCursor(console, 0, 0);
     setColor(console, Color::LightRed);
     writeText(console, message);
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
     restoreColor(console);
 }
 

@@ -60,7 +60,7 @@ void drawCountedRedraws(TerminalDevice& terminal, Console& console) {
     }
     terminal.dirtyRows = 0;
     restoreColor(console);
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
     terminal.redrawsWaiting = false;
     terminal.clearWaiting = false;
 }
