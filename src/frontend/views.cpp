@@ -37,7 +37,7 @@ void drawSplitView(Emulator& emulator) {
     if (run.splitTerminalChanged || redrawRequested(emulator.terminal) || run.forceTerminalRedraw) {
         setColor(console, Color::LightGreen);
         drawRows(emulator.terminal, console, run.splitOffset, run.splitOffset + kSplitWindowRows);
-        const int shown = std::clamp(TerminalRows - run.splitOffset, 0, kSplitWindowRows);
+        const int shown = std::clamp(kTerminalRows - run.splitOffset, 0, kSplitWindowRows);
         for (int row = shown; row < kSplitWindowRows; ++row) writeGlyphs(console, kBlankConsoleRow);
         restoreColor(console);
     }
@@ -127,7 +127,7 @@ void pageView(Emulator& emulator, int direction) {
     if (run.currentView == ViewKind::MemoryView) {
         run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase + 32 * direction);
     } else if (run.currentView == ViewKind::SplitView) {
-        run.splitOffset = std::clamp(run.splitOffset + direction, 0, TerminalRows);
+        run.splitOffset = std::clamp(run.splitOffset + direction, 0, kTerminalRows);
         run.forceTerminalRedraw = true;
     }
 }

@@ -19,11 +19,11 @@ std::string_view rowText(const TerminalRow& row) {
 // Cells never hold the console's control bytes (7 to 13 become "." or act on the cursor),
 // so each row goes out as one 80-byte write and fills exactly one console line.
 void drawRows(const TerminalDevice& terminal, Console& console, int first, int end) {
-    const int last = std::min(end, TerminalRows);
+    const int last = std::min(end, kTerminalRows);
     for (int row = std::max(first, 0); row < last; ++row) {
         const TerminalRow& cells = terminal.cells[static_cast<std::size_t>(row)];
         const bool cursorHere = row == terminal.cursorRow && terminal.cursorColumn >= 0 &&
-                                terminal.cursorColumn < TerminalColumns;
+                                terminal.cursorColumn < kTerminalColumns;
         if (!cursorHere) {
             writeGlyphs(console, rowText(cells));
             continue;

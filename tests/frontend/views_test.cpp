@@ -193,10 +193,10 @@ TEST(SplitView, FlagGlyphsOfTheCompactPanel) {
 
 // Fills terminal row n with the letter 'a' + n.
 void fillTerminalWithLetters(TerminalDevice& terminal) {
-    for (int row = 0; row < TerminalRows; ++row)
+    for (int row = 0; row < kTerminalRows; ++row)
         terminal.cells[static_cast<std::size_t>(row)].fill(static_cast<std::uint8_t>('a' + row));
     terminal.cursorRow = 0;
-    terminal.cursorColumn = TerminalColumns;  // no cursor mark on a shown row
+    terminal.cursorColumn = kTerminalColumns;  // no cursor mark on a shown row
 }
 
 TEST(SplitView, PageDownByThreeShowsTerminalRowsThreeToThirteen) {

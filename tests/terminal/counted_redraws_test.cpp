@@ -25,7 +25,7 @@ void drawAtOnce(TerminalDevice& terminal, Console& console, bool forced) {
         if (forced) markAllRowsDirty(terminal);
     }
     setColor(console, Color::LightGreen);
-    for (int row = 0; row < TerminalRows; ++row) {
+    for (int row = 0; row < kTerminalRows; ++row) {
         if (!(terminal.dirtyRows >> row & 1)) continue;
         moveCursor(console, 0, row);
         drawRows(terminal, console, row, row + 1);
