@@ -2,6 +2,7 @@
 
 #include "common/number_format.h"
 #include "support/headless_console.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -28,7 +29,7 @@ TEST(Banner, TitleAndRuleHasAFullWidthRuleInItsOwnAttribute) {
     HeadlessConsole h;
     h.settings.backgroundColor = Color::Green;
     printBanner(h.console, Banner::TitleAndRule);
-    EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
+    EXPECT_EQ(trimmed(h.row(0)), kBannerTitleRow);
     EXPECT_EQ(h.row(1), std::string(80, '='));
     EXPECT_EQ(h.attributeAt(0, 0), 2 * 16 + 10);
     EXPECT_EQ(h.attributeAt(1, 0), 2 * 16 + 11);
@@ -41,12 +42,11 @@ TEST(Banner, TitleAndRuleHasAFullWidthRuleInItsOwnAttribute) {
 TEST(Banner, OtherVariants) {
     struct Case {
         Banner variant;
-        const char* row0;
+        std::string row0;
         int cursorY;
     };
-    for (Case c : {Case{Banner::Mark, "Kyt", 0},
-                   Case{Banner::Title, "Kyt Vireo Emulator version 0.07w", 2},
-                   Case{Banner::Quillmark, "Kyt Quillmark", 0}}) {
+    for (const Case& c : {Case{Banner::Mark, "Kyt", 0}, Case{Banner::Title, kBannerTitleRow, 2},
+                          Case{Banner::Quillmark, "Kyt Quillmark", 0}}) {
         HeadlessConsole h;
         printBanner(h.console, c.variant);
         EXPECT_EQ(trimmed(h.row(0)), c.row0) << static_cast<int>(c.variant);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "common/identity.h"
 #include "filetools/filetools.h"
 #include "setup_test_support.h"
 
@@ -125,7 +126,7 @@ TEST(ColorDialog, TheRunUsesTheNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s14eyrr");
     const ConsoleScreen& run = h.console().screen;
-    EXPECT_EQ(rowOf(run, 0).rfind("Dusk Terminal v0.07w", 0), 0u) << rowOf(run, 0);
+    EXPECT_EQ(rowOf(run, 0).rfind(kTerminalName, 0), 0u) << rowOf(run, 0);
     EXPECT_EQ(attributeOf(run, 79, 24) >> 4, 4);
     EXPECT_EQ(attributeOf(run, 40, 12) >> 4, 4);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "terminal_test_support.h"
 
 namespace vireo {
@@ -20,7 +21,7 @@ TEST(TerminalReset, TitleOnRowZeroCursorOnRowOneEverythingElseZero) {
 
     resetTerminal(bench.terminal, bench.fifo);
 
-    const std::string title = "Dusk Terminal v0.07w";
+    const std::string title(kTerminalName);
     EXPECT_EQ(bench.row(0), title + std::string(kTerminalColumns - title.size(), '\0'));
     for (int row = 1; row < kTerminalRows; ++row) EXPECT_EQ(bench.row(row), filledRow('\0')) << row;
     EXPECT_EQ(bench.terminal.cursorRow, 1);
@@ -192,7 +193,7 @@ TEST(TerminalControlCodes, ResetByteResetsTheScreenAndEmptiesTheQueue) {
     bench.moveTo(12, 40);
     fifoPush(bench.fifo, 'q');
     bench.put(0x12FE);
-    EXPECT_EQ(bench.row(0).substr(0, 20), "Dusk Terminal v0.07w");
+    EXPECT_EQ(bench.row(0).substr(0, 20), kTerminalName);
     EXPECT_EQ(bench.row(5), filledRow('\0'));
     EXPECT_EQ(bench.terminal.cursorRow, 1);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);

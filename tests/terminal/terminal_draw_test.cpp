@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/identity.h"
 #include "terminal_test_support.h"
 
 namespace vireo {
@@ -44,7 +45,7 @@ TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
     moveCursor(bench.console, 0, 0);
     drawRows(bench.terminal, bench.console, 0, 2);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
-              "Dusk Terminal v0.07w" + std::string(60, ' '));
+              std::string(kTerminalName) + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1), withCursor(std::string(80, ' '), 0));
 }
 
@@ -54,7 +55,7 @@ TEST(TerminalView, DrawsTheTerminalInColorTenAndLeavesTheCursorAtRow21) {
     bench.moveTo(23, 5);
     drawTerminalView(bench.terminal, bench.console, false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
-              "Dusk Terminal v0.07w" + std::string(60, ' '));
+              std::string(kTerminalName) + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1).substr(0, 3), "Hi ");
     EXPECT_EQ(consoleRowText(bench.console.screen, 23), withCursor(std::string(80, ' '), 5));
     EXPECT_EQ(cellAt(bench.console.screen, 0, 1).attribute, 10);
@@ -80,7 +81,7 @@ TEST(TerminalView, DrawsNothingUnlessChangedOrForced) {
     EXPECT_EQ(bench.terminal.redrawCounter, 0);
 
     drawTerminalView(bench.terminal, bench.console, true);
-    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), "Dusk Terminal v0.07w");
+    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), kTerminalName);
     EXPECT_EQ(bench.terminal.redrawCounter, 1);
 }
 
@@ -96,7 +97,7 @@ TEST(TerminalView, ClearsTheConsoleOnThe33rdRedrawAndAfterAFullRedrawRequest) {
     drawTerminalView(bench.terminal, bench.console, true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 24), std::string(80, ' '));
     EXPECT_EQ(bench.terminal.redrawCounter, 0);
-    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), "Dusk Terminal v0.07w");
+    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), kTerminalName);
 
     moveCursor(bench.console, 0, 24);
     writeText(bench.console, "marker");
