@@ -99,12 +99,11 @@ KeyEvent nextKeystroke(Console& console) {
 }
 
 constexpr std::string_view kKeyPrompt = "Waiting for user...";
-constexpr int kKeyPromptRow = 24;
 
 }  // namespace
 
 std::uint8_t waitForKey(Console& console) {
-    setColor(console, Colour::Gray);
+    setColor(console, Color::Gray);
     moveCursor(console, 0, kKeyPromptRow);
     writeText(console, kKeyPrompt);
     restoreColor(console);
@@ -121,10 +120,10 @@ void eraseKeyPrompt(Console& console) {
 std::string readLineOnBar(Console& console) {
     std::string text;
     for (;;) {
-        setAttribute(console, 240);
-        moveCursor(console, 0, 23);
+        setAttribute(console, attribute(Color::BrightWhite, Color::Black));
+        moveCursor(console, 0, kBarRow);
         writeText(console, std::string(80, '_'));
-        moveCursor(console, 0, 23);
+        moveCursor(console, 0, kBarRow);
         writeText(console, text);
         writeText(console, "\xBA");
         std::uint8_t character = waitForKey(console);
@@ -140,9 +139,9 @@ std::string readLineOnBar(Console& console) {
         if (character != 0) text.push_back(static_cast<char>(character));
     }
     restoreColor(console);
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     writeText(console, std::string(80, ' '));
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     return text;
 }
 

@@ -229,7 +229,7 @@ void runCommand(MonitorSession& m) {
 
 void runMonitor(Console& console, MemoryBus& bus, Settings& settings) {
     clearScreen(console);
-    printBanner(console, 1);
+    printBanner(console, Banner::Title);
     MonitorSession m{console, bus, settings};
     m.current = settings.editorStartAddress;
     while (!m.leave) {

@@ -7,6 +7,7 @@
 
 #include "core/opcode_table.h"
 #include "filetools/rom_loader.h"
+#include "support/titles.h"
 #include "tool_test_support.h"
 
 namespace vireo {
@@ -41,7 +42,8 @@ struct ExportBench : LoaderBench {
 };
 
 std::string listingFile(const std::string& spanLine, const std::string& lines) {
-    return crlf("Vireo Emulator TXT Exporter v0.07w\n" + spanLine + "\n\n" + kColumnHeader + lines);
+    return crlf("Vireo Emulator TXT Exporter v" + std::string(kVersion) + "\n" + spanLine + "\n\n" +
+                kColumnHeader + lines);
 }
 
 TEST(RomExport, ThreeWordsFromZero) {
@@ -108,9 +110,10 @@ TEST(Exporters, EndAboveTheTopOrNegativeIsTheTop) {
     bench.rom("$1fffe", "-1", "prog");  // the begin keeps its low 16 bits
     EXPECT_EQ(bench.file("prog.ROM"), "Mfffe=0100\r\nMffff=0000\r\n");
     bench.listing("$fffe", "-7", "prog");
-    const std::string start = crlf(
-        "Vireo Emulator TXT Exporter v0.07w\n"
-        "This program spans 1 bytes from decimal address 65534 to 65535\n");
+    const std::string start =
+        crlf("Vireo Emulator TXT Exporter v" + std::string(kVersion) +
+             "\n"
+             "This program spans 1 bytes from decimal address 65534 to 65535\n");
     EXPECT_EQ(bench.file("prog.TXT").substr(0, start.size()), start);
 }
 
@@ -159,7 +162,7 @@ TEST(ListingExport, ScreenTextsAndCursorRows) {
     ExportBench bench;
     bench.listing("0", "1", "prog");
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         "Disassembly export mode",
@@ -244,7 +247,7 @@ TEST(ExportMenu, EntriesAndKeys) {
     runExportTools(bench.console, bench.bus());
     EXPECT_TRUE(bench.input.script.empty());
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         "Memory export tool",

@@ -10,6 +10,7 @@
 #include "common/number_format.h"
 #include "core/opcode_table.h"
 #include "support/headless_console.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -63,7 +64,7 @@ const std::vector<std::string> kHelp = {
 TEST(Monitor, FirstScreenShowsTheHelpAndThePromptAtTheStartAddress) {
     MonitorBench m;
     m.run();
-    std::vector<std::string> expected = {"Kyt Vireo Emulator version 0.07w", ""};
+    std::vector<std::string> expected = {kBannerTitleRow, ""};
     expected.insert(expected.end(), kHelp.begin(), kHelp.end());
     expected.push_back("$0000 [00000] :: $0000 [00000]");
     expected.push_back("-");

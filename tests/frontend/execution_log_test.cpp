@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "run_fixture.h"
 #include "support/temp_dir.h"
 
@@ -41,11 +42,11 @@ struct LoggedRun : RunFixture {
     }
 };
 
-const std::string kHeader =
-    "Vireo Emulator version 0.07w\t\tRunning in FAST mode\r\n"
-    "Execution log\r\n"
-    "  Cycle  |   Address   | Ins | Opr |ASCII| Instr. | Opr \r\n"
-    "---------+-------------+-----+-----+-----+--------+-----\r\n";
+const std::string kHeader = std::string(kProgramTitle) +
+                            "\t\tRunning in FAST mode\r\n"
+                            "Execution log\r\n"
+                            "  Cycle  |   Address   | Ins | Opr |ASCII| Instr. | Opr \r\n"
+                            "---------+-------------+-----+-----+-----+--------+-----\r\n";
 
 TEST(ExecutionLog, HeaderAndOneLineForEachInstructionOfARun) {
     LoggedRun run;
@@ -71,7 +72,7 @@ TEST(ExecutionLog, AccurateModeIsNamedInTheHeader) {
     ASSERT_TRUE(run.start());
     endRun(run.e());
     EXPECT_EQ(run.log().substr(0, 56),
-              "Vireo Emulator version 0.07w\t\tRunning in ACCURATE mode\r\n");
+              std::string(kProgramTitle) + "\t\tRunning in ACCURATE mode\r\n");
 }
 
 TEST(ExecutionLog, TypedKeyAddsAnInterruptLineInEveryPassUntilItIsRead) {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "common/identity.h"
 #include "core/io_channels.h"
 #include "run_fixture.h"
 #include "support/headless_emulator.h"
@@ -20,7 +21,7 @@ TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     loadProgram(f.e(), 0, {Op::SNDN, 'H', Op::SNDN, 'i', Op::NOP, Op::NOP});
     f.start();
     EXPECT_TRUE(f.iterate(5));
-    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(trimmed(f.row(1)), "Hi|");
     EXPECT_EQ(f.attributeAt(0, 1), 10);
 }
@@ -344,7 +345,7 @@ TEST(RunLoop, PauseBoxThenFullRedraw) {
     EXPECT_EQ(trimmed(f.row(1)), "");  // cleared after the key
     EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
-    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(f.e().terminal.redrawCounter, 0);
 }
 
@@ -442,7 +443,7 @@ TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
     EXPECT_EQ(f.e().run.currentView, ViewKind::TerminalView);
     EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
-    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(trimmed(f.row(1)), "A|");
     EXPECT_EQ(f.e().terminal.redrawCounter, 0) << "a full redraw";
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/identity.h"
 #include "core/io_channels.h"
 #include "run_fixture.h"
 #include "terminal/terminal.h"
@@ -165,7 +166,7 @@ TEST(SplitView, PanelRuleAndTerminalWindow) {
     EXPECT_EQ(f.text(2), expandTabs(" A\t$0000\t PC\t$0000\tINTS\t$0000"));
     EXPECT_EQ(f.row(9), std::string(80, '='));
     // The window is drawn at once, although the terminal has not changed since the switch.
-    EXPECT_EQ(f.text(10), "Dusk Terminal v0.07w");
+    EXPECT_EQ(f.text(10), kTerminalName);
     EXPECT_EQ(f.text(11), "|");
     EXPECT_EQ(f.attributeAt(0, 10), 10);
     EXPECT_EQ(f.console().screen.cursorY, 21);
@@ -193,10 +194,10 @@ TEST(SplitView, FlagGlyphsOfTheCompactPanel) {
 
 // Fills terminal row n with the letter 'a' + n.
 void fillTerminalWithLetters(TerminalDevice& terminal) {
-    for (int row = 0; row < TerminalRows; ++row)
+    for (int row = 0; row < kTerminalRows; ++row)
         terminal.cells[static_cast<std::size_t>(row)].fill(static_cast<std::uint8_t>('a' + row));
     terminal.cursorRow = 0;
-    terminal.cursorColumn = TerminalColumns;  // no cursor mark on a shown row
+    terminal.cursorColumn = kTerminalColumns;  // no cursor mark on a shown row
 }
 
 TEST(SplitView, PageDownByThreeShowsTerminalRowsThreeToThirteen) {
@@ -240,7 +241,7 @@ TEST(TerminalView, F4RedrawsTheUnchangedTerminalAfterAClear) {
     f.look();
     EXPECT_EQ(f.text(0), "Current CPU Status Display");
     ASSERT_TRUE(f.iterate(2));
-    EXPECT_EQ(f.text(0), "Dusk Terminal v0.07w");
+    EXPECT_EQ(f.text(0), kTerminalName);
     EXPECT_EQ(f.text(1), "A|");
 }
 

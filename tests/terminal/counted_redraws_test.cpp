@@ -24,8 +24,8 @@ void drawAtOnce(TerminalDevice& terminal, Console& console, bool forced) {
         ++terminal.redrawCounter;
         if (forced) markAllRowsDirty(terminal);
     }
-    setColor(console, Colour::LightGreen);
-    for (int row = 0; row < TerminalRows; ++row) {
+    setColor(console, Color::LightGreen);
+    for (int row = 0; row < kTerminalRows; ++row) {
         if (!(terminal.dirtyRows >> row & 1)) continue;
         moveCursor(console, 0, row);
         drawRows(terminal, console, row, row + 1);
