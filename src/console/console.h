@@ -34,8 +34,6 @@ struct HeadlessInput {
 struct Console {
     ConsoleScreen screen;
     const Settings* settings = nullptr;  // the colour rule reads background and foreground
-    int lastVirtualKey = 0;
-    std::uint8_t lastKeyChar = 0;
     bool inputClosed = false;  // sticky: once input has ended every key read returns at once
     HeadlessInput* headless = nullptr;
     TerminalBackend* terminal = nullptr;
@@ -134,8 +132,10 @@ inline constexpr int kBarRow = 23;
 inline constexpr int kKeyPromptRow = 24;
 
 // --- Key readers ---
-// Shows "Waiting for user..." on row 24 and returns the next keystroke's character.
-std::uint8_t waitForKey(Console& console);
+// Shows "Waiting for user..." on row 24 and returns the next keystroke: a key-down event
+// with a virtual-key code (its character 0 for keys that type none), or the closed event
+// once input has ended.
+KeyEvent waitForKey(Console& console);
 // Blanks the cells of waitForKey's prompt in the normal colours (for a screen that goes on
 // without drawing over row 24); the cursor is left at the start of the row.
 void eraseKeyPrompt(Console& console);

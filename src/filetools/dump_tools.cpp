@@ -132,11 +132,11 @@ void runStackDump(Console& console, const Machine& machine) {
 void runDumpTools(Console& console, Machine& machine) {
     for (;;) {
         drawDumpMenu(console);
-        const std::uint8_t key = waitForKey(console);
-        if (key == 'r' || console.inputClosed) return;
-        if (key == 'm') runMemoryDump(console, machine.bus);
-        else if (key == 's') runStackDump(console, machine);
-        else if (key == 'c') runCpuDump(console, machine);
+        const KeyEvent key = waitForKey(console);
+        if (key.asciiChar == 'r' || key.inputClosed) return;
+        if (key.asciiChar == 'm') runMemoryDump(console, machine.bus);
+        else if (key.asciiChar == 's') runStackDump(console, machine);
+        else if (key.asciiChar == 'c') runCpuDump(console, machine);
     }
 }
 

@@ -171,9 +171,9 @@ void runModernRomExportStub(Console& console) {
 void runExportTools(Console& console, const MemoryBus& bus) {
     for (;;) {
         drawExportMenu(console);
-        const std::uint8_t key = waitForKey(console);
-        if (console.inputClosed) return;
-        switch (key) {
+        const KeyEvent key = waitForKey(console);
+        if (key.inputClosed) return;
+        switch (key.asciiChar) {
             case 'd': runListingExport(console, bus); break;
             case 'c': runRomExport(console, bus); break;
             case 'm': runModernRomExportStub(console); break;

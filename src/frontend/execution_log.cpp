@@ -79,7 +79,7 @@ int createLogFile(ExecutionLog& log, const Settings& settings) {
 LogOpening openLog(ExecutionLog& log, Console& console, Settings& settings) {
     if (createLogFile(log, settings) == 0) return LogOpening::Opened;
     showOpenFailureDialog(console);
-    if (waitForKey(console) != 'y') return LogOpening::EndProgram;
+    if (waitForKey(console).asciiChar != 'y') return LogOpening::EndProgram;
     settings.executionLogging = false;
     return LogOpening::ContinueWithout;
 }

@@ -118,8 +118,7 @@ void drawMainMenu(Emulator& emulator) {
 
 void runMainMenu(Emulator& emulator) {
     drawMainMenu(emulator);
-    std::uint8_t key = waitForKey(emulator.console);
-    MenuSelection selection = selectionForKey(key);
+    MenuSelection selection = selectionForKey(waitForKey(emulator.console).asciiChar);
     if (selection == MenuSelection::Run) emulator.front.pauseRequested = false;
     emulator.front.menuSelection = selection;
 }

@@ -174,7 +174,7 @@ void startPage(Console& console) {
     printBanner(console, Banner::TitleAndRule);
 }
 
-std::uint8_t endPage(Console& console, int page) {
+KeyEvent endPage(Console& console, int page) {
     printPageCounter(console, page, kAboutPageCount);
     return waitForKey(console);
 }
@@ -185,13 +185,12 @@ void showAboutPages(Console& console, const Settings& settings) {
     for (int page = 1; page <= kAboutPageCount; ++page) {
         startPage(console);
         kPages[page - 1](console, settings);
-        const std::uint8_t key = endPage(console, page);
-        if (console.inputClosed) return;
-        if (page == kLegalPage && key == 'l') {
+        const KeyEvent key = endPage(console, page);
+        if (key.inputClosed) return;
+        if (page == kLegalPage && key.asciiChar == 'l') {
             startPage(console);
             drawLegalContinuation(console);
-            endPage(console, page);
-            if (console.inputClosed) return;
+            if (endPage(console, page).inputClosed) return;
         }
     }
 }

@@ -15,7 +15,7 @@ bool confirmExit(Console& console) {
     writeInColor(console, Color::LightRed, "N");
     writeText(console, ".");
     writeLine(console);
-    return waitForKey(console) == 'y';
+    return waitForKey(console).asciiChar == 'y';
 }
 
 }  // namespace vireo

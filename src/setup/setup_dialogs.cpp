@@ -29,8 +29,6 @@ std::uint8_t readTypedCharacter(Console& console) {
         const KeyEvent event = nextKeyEvent(console);
         if (event.inputClosed) return 0;
         if (!event.keyDown || event.virtualKey == VkNone) continue;
-        console.lastVirtualKey = event.virtualKey;
-        console.lastKeyChar = event.asciiChar;
         if (event.asciiChar != 0) return event.asciiChar;
     }
 }
@@ -106,7 +104,7 @@ void runColorDialog(Console& console, Settings& settings) {
 
     startDialog(console, "Are these colors okay?\n");  // in the new colours
     writeText(console, "Y or N.\n");
-    if (waitForKey(console) == 'n') {
+    if (waitForKey(console).asciiChar == 'n') {
         settings.backgroundColor = savedBackgroundColor;
         settings.foregroundColor = savedForegroundColor;
     }

@@ -122,9 +122,9 @@ void runSetupMenu(Console& console, Settings& settings, MemoryBus& bus, bool& fi
     // Drawn anew after every key and dialog, in the colours then in force.
     for (;;) {
         drawSetupScreen(console, settings);
-        const std::uint8_t key = waitForKey(console);
-        if (key == 'r' || console.inputClosed) return;
-        actOnKey(console, settings, bus, fileLoaded, key);
+        const KeyEvent key = waitForKey(console);
+        if (key.asciiChar == 'r' || key.inputClosed) return;
+        actOnKey(console, settings, bus, fileLoaded, key.asciiChar);
     }
 }
 

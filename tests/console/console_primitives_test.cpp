@@ -149,15 +149,12 @@ TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
     h.input.script.push_back(KeyEvent{false, 'A', 'a', false});  // a key release
     h.input.script.push_back(specialKey(VkShift));               // Shift: character 0
     h.type("r");
-    EXPECT_EQ(waitForKey(h.console), 0);  // Shift comes back as character 0
-    EXPECT_EQ(h.console.lastVirtualKey, VkShift);
-    EXPECT_EQ(waitForKey(h.console), 'r');
-    EXPECT_EQ(h.console.lastVirtualKey, 'R');
-    EXPECT_EQ(h.console.lastKeyChar, 'r');
+    EXPECT_EQ(waitForKey(h.console), specialKey(VkShift));  // Shift comes back as character 0
+    EXPECT_EQ(waitForKey(h.console), (KeyEvent{true, 'R', 'r', false}));
     EXPECT_EQ(trimmed(h.row(24)), "Waiting for user...");
     EXPECT_EQ(h.attributeAt(0, 24), 8);
     h.input.script.push_back(KeyEvent{true, VkNone, 'x', false});  // no virtual key: skipped
-    EXPECT_EQ(waitForKey(h.console), 0);                           // then input ends
+    EXPECT_EQ(waitForKey(h.console), closedEvent());               // then input ends
     EXPECT_TRUE(h.console.inputClosed);
 }
 
