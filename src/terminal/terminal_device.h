@@ -26,8 +26,8 @@ inline constexpr std::uint8_t kTerminalCarriageReturn = 13;
 inline constexpr std::uint8_t kTerminalDelete = 127;
 inline constexpr std::uint8_t kTerminalSetBackground = 0xFA;  // "SBG", no effect
 inline constexpr std::uint8_t kTerminalSetForeground = 0xFB;  // "SFG", no effect
-inline constexpr std::uint8_t kTerminalColorMode = 0xFC;     // "TCM", no effect
-inline constexpr std::uint8_t kTerminalColorIndex = 0xFD;    // "TIC", no effect
+inline constexpr std::uint8_t kTerminalColorMode = 0xFC;      // "TCM", no effect
+inline constexpr std::uint8_t kTerminalColorIndex = 0xFD;     // "TIC", no effect
 inline constexpr std::uint8_t kTerminalReset = 0xFE;          // "RES"
 inline constexpr std::uint8_t kTerminalClear = 0xFF;          // "CLS"
 
