@@ -9,6 +9,7 @@ void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments
     emulator.settings = Settings{};
     emulator.console.settings = &emulator.settings;
     initialiseMachine(emulator.machine);  // memory map and channel latches
+    clearForNewProgram(emulator.debugger);
     front.fileLoaded = false;
     emulator.terminal.fullRedrawThreshold = 32;
     resetTerminal(emulator.terminal, emulator.machine.input);
