@@ -135,7 +135,7 @@ bool parseSymbolText(std::string_view text, SymbolTable& table, std::string& pro
         ++lineNumber;
         problem = takeLine(text.substr(0, end), table);
         if (!problem.empty()) {
-            problem = "line " + std::to_string(lineNumber) + ": " + problem;
+            problem.insert(0, "line " + std::to_string(lineNumber) + ": ");
             table = SymbolTable{};
             return false;
         }
