@@ -198,7 +198,9 @@ std::span<const SymbolEntry> namesAt(const SymbolTable& table, Word address) {
         std::lower_bound(table.entries.begin(), table.entries.end(), address, byAddress);
     auto last = first;
     while (last != table.entries.end() && last->address == address) ++last;
-    return {first, last};
+    // (Pointer and count: older standard libraries have no span of two iterators.)
+    return {table.entries.data() + (first - table.entries.begin()),
+            static_cast<std::size_t>(last - first)};
 }
 
 NearestName nearestLabel(const SymbolTable& table, Word address) {
