@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 #include "core/io_channels.h"
+#include "frontend/startup.h"
 #include "frontend/views.h"
 #include "terminal/terminal.h"
 
@@ -155,12 +156,9 @@ bool prepareRun(Emulator& emulator) {
     clearScreen(emulator.console);
     dropCountedRedraws(emulator.terminal);
     if (!openLogForRun(emulator)) return false;
-    emulator.machine.cpu.totalCycles = 0;
-    resetTerminal(emulator.terminal, emulator.machine.input);
-    resetCpu(emulator.machine);
+    prepareMachineForRun(emulator);
     emulator.front.running = true;
     emulator.run.splitOffset = 0;
-    emulator.run.traceText = TraceText{};
     emulator.run.logViewLines.count = 0;
     return true;
 }
@@ -213,14 +211,16 @@ void handToTerminal(Emulator& emulator, Word value) {
     events.terminalWriteCount = 0;
 }
 
-// Whether the passes after this iteration's own may run with it in one batch: nothing has
-// to be done after any of them (no step mode, slow mode, log or log view, no pause
-// waiting, the run goes on).
-bool passesMayBatch(const Emulator& emulator) {
+// Whether the iteration must end with finishIteration: a stop to report, a pause waiting,
+// step mode, slow mode, the log or the disassembly log view. Each is also what keeps the
+// passes after the iteration's own from running in one batch with it, since something
+// would have to be done after each of them.
+bool iterationNeedsFinish(const Emulator& emulator) {
     const FrontState& front = emulator.front;
-    return front.running && !front.pauseRequested && !front.stepMode &&
-           !emulator.settings.slowMode && !emulator.settings.executionLogging &&
-           emulator.run.currentView != ViewKind::DisassemblyLogView;
+    const Settings& settings = emulator.settings;
+    return emulator.machine.cpu.halted || front.pauseRequested || front.stepMode ||
+           settings.slowMode || settings.executionLogging ||
+           emulator.run.currentView == ViewKind::DisassemblyLogView;
 }
 
 struct IterationEnd {
@@ -238,8 +238,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     if (redrawRequested(emulator.terminal) || run.forceTerminalRedraw) [[unlikely]]
         noteTerminalChange(emulator);
 
-    if (machine.io.channelWritten && machine.cpu.instructionDone &&
-        machine.io.lastChannel == kTerminalChannel) [[unlikely]]
+    if (terminalWritePending(machine)) [[unlikely]]
         deliverTerminalWrite(emulator);
 
     if (consoleServiceDue(console)) [[unlikely]] {
@@ -249,7 +248,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
 
     int passes = 1;
     const int quietPasses = std::min(maxPasses - 1, passesBeforeConsoleService(console));
-    if (quietPasses > 0 && passesMayBatch(emulator)) [[likely]] {
+    if (quietPasses > 0 && front.running && !iterationNeedsFinish(emulator)) [[likely]] {
         // The batch. Each pass after this iteration's own would be an iteration that does
         // nothing but its pass, or only terminal work that no pass sees: the console is not
         // due, nothing is to be done after the pass, and at the top the redraw waiting is
@@ -273,9 +272,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     if (machine.events.buzzerPulses > 0) [[unlikely]]
         ringBuzzer(emulator);
 
-    if (machine.cpu.halted || front.pauseRequested || front.stepMode ||
-        emulator.settings.slowMode || emulator.settings.executionLogging ||
-        run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
+    if (iterationNeedsFinish(emulator)) [[unlikely]]
         return {passes, finishIteration(emulator)};
     return {passes, front.running};
 }

@@ -20,4 +20,11 @@ void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments
     }
 }
 
+void prepareMachineForRun(Emulator& emulator) {
+    emulator.machine.cpu.totalCycles = 0;
+    resetTerminal(emulator.terminal, emulator.machine.input);
+    resetCpu(emulator.machine);
+    emulator.run.traceText = TraceText{};
+}
+
 }  // namespace vireo
