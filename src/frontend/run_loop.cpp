@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/io_channels.h"
 #include "frontend/startup.h"
+#include "frontend/terminal_draw.h"
 #include "frontend/views.h"
 #include "terminal/terminal.h"
 
@@ -13,13 +14,17 @@ namespace vireo {
 
 namespace {
 
-// A key for the program. Should the queue be full, the key is dropped, and the first key
-// of each burst of dropped ones rings the terminal bell (when the bell is on).
-void typeKey(Emulator& emulator, std::uint8_t character) {
-    InputFifo& input = emulator.machine.input;
-    pushTypedByte(emulator.machine, character);
-    for (; input.droppedBursts > 0; --input.droppedBursts)
+// Rings the terminal bell `count` times when the bell is on, and zeroes the count.
+void ringTerminalBell(Emulator& emulator, int& count) {
+    for (; count > 0; --count)
         if (emulator.settings.terminalBell) ringBell(emulator.console);
+}
+
+// A key for the program. Should the queue be full, the key is dropped, and the first key
+// of each burst of dropped ones rings the terminal bell.
+void typeKey(Emulator& emulator, std::uint8_t character) {
+    pushTypedByte(emulator.machine, character);
+    ringTerminalBell(emulator, emulator.machine.input.droppedBursts);
 }
 
 void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
@@ -43,7 +48,7 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(8): selectView(emulator, ViewKind::DisassemblyLogView); return;
         case functionKey(9): selectView(emulator, ViewKind::SplitView); return;
         case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
-        case functionKey(11): resetTerminal(emulator.terminal, emulator.machine.input); return;
+        case functionKey(11): resetTerminalAndDrawing(emulator); return;
         case functionKey(12):
             front.stepMode = !front.stepMode;
             // Leaving step mode, at its key wait or by the loop's own poll: the run goes
@@ -114,7 +119,7 @@ void showPauseBox(Emulator& emulator) {
     writeAt(console, 26, 11, "Press any key to continue.");
     waitForKey(console);
     clearScreen(console);
-    requestFullRedraw(emulator.terminal);
+    requestFullRedraw(emulator.run.terminalDrawing);
     emulator.front.pauseRequested = false;
 }
 
@@ -154,7 +159,7 @@ void presentFrameIfDue(Emulator& emulator) {
 bool prepareRun(Emulator& emulator) {
     emulator.run.currentView = ViewKind::TerminalView;
     clearScreen(emulator.console);
-    dropCountedRedraws(emulator.terminal);
+    dropCountedRedraws(emulator.run.terminalDrawing);
     if (!openLogForRun(emulator)) return false;
     prepareMachineForRun(emulator);
     emulator.front.running = true;
@@ -185,9 +190,15 @@ namespace {
     return front.running;
 }
 
+// The value goes to the terminal; the views learn what changed, and the bell sounds.
 void handToTerminal(Emulator& emulator, Word value) {
-    putByte(emulator.terminal, emulator.machine.input, emulator.console, emulator.settings, value);
-    requestRedraw(emulator.terminal);
+    TerminalDrawing& drawing = emulator.run.terminalDrawing;
+    TerminalDevice& terminal = emulator.terminal;
+    recordTerminalChange(drawing,
+                         putByte(terminal, emulator.machine.input, emulator.settings, value));
+    requestRedraw(drawing);
+    if (terminal.bells > 0) [[unlikely]]
+        ringTerminalBell(emulator, terminal.bells);
 }
 
 [[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
@@ -204,8 +215,7 @@ void handToTerminal(Emulator& emulator, Word value) {
 [[gnu::noinline]] void deliverCollectedWrites(Emulator& emulator) {
     PassEvents& events = emulator.machine.events;
     for (int i = 0; i < events.terminalWriteCount; ++i) {
-        if (redrawRequested(emulator.terminal) || emulator.run.forceTerminalRedraw)
-            noteTerminalChange(emulator);
+        if (redrawRequested(emulator.run.terminalDrawing)) noteTerminalChange(emulator);
         handToTerminal(emulator, events.terminalWrites[static_cast<std::size_t>(i)]);
     }
     events.terminalWriteCount = 0;
@@ -235,7 +245,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     Machine& machine = emulator.machine;
     Console& console = emulator.console;
 
-    if (redrawRequested(emulator.terminal) || run.forceTerminalRedraw) [[unlikely]]
+    if (redrawRequested(run.terminalDrawing)) [[unlikely]]
         noteTerminalChange(emulator);
 
     if (terminalWritePending(machine)) [[unlikely]]

@@ -48,7 +48,7 @@ struct ExampleRun : LoaderBench {
             if (terminalWritePending(*machine)) {
                 const Word value = machine->io.channelValue[kTerminalChannel];
                 printed += static_cast<char>(value & 0xFF);
-                putByte(terminal, machine->input, console, settings, value);
+                putByte(terminal, machine->input, settings, value);
             }
         }
     }

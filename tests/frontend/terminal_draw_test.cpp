@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "terminal_test_support.h"
+#include "terminal_view_bench.h"
 
 namespace vireo {
 namespace {
@@ -13,7 +13,7 @@ std::string withCursor(std::string row, int column) {
 }
 
 TEST(TerminalDrawRows, WritesEachRowOnItsOwnConsoleLineWithTheCursorCell) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.fillRowsWithLetters();
     bench.moveTo(3, 10);
     moveCursor(bench.console, 0, 5);
@@ -28,7 +28,7 @@ TEST(TerminalDrawRows, WritesEachRowOnItsOwnConsoleLineWithTheCursorCell) {
 }
 
 TEST(TerminalDrawRows, StopsAtTheLastTerminalRowAndHidesACursorAtColumnEighty) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.fillRowsWithLetters();
     bench.moveTo(23, 80);
     moveCursor(bench.console, 0, 0);
@@ -40,7 +40,7 @@ TEST(TerminalDrawRows, StopsAtTheLastTerminalRowAndHidesACursorAtColumnEighty) {
 }
 
 TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     moveCursor(bench.console, 0, 0);
     drawRows(bench.terminal, bench.console, 0, 2);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
@@ -49,10 +49,10 @@ TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
 }
 
 TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.putText("Hi");
     bench.moveTo(23, 5);
-    drawTerminalView(bench.terminal, bench.console, false);
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
               "Dusk Terminal v0.07w" + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1).substr(0, 3), "Hi ");
@@ -62,48 +62,48 @@ TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
     EXPECT_EQ(bench.console.screen.attribute, normalAttribute(bench.console));
     EXPECT_EQ(bench.console.screen.cursorX, 0);
     EXPECT_EQ(bench.console.screen.cursorY, 21);
-    EXPECT_EQ(bench.terminal.redrawCounter, 1);
+    EXPECT_EQ(bench.drawing.redrawCounter, 1);
 }
 
 TEST(TerminalView, ColourTenSitsOnTheCurrentBackground) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.settings.backgroundColor = 1;
-    drawTerminalView(bench.terminal, bench.console, false);
+    bench.draw(false);
     EXPECT_EQ(cellAt(bench.console.screen, 0, 0).attribute, 1 * 16 + 10);
 }
 
 TEST(TerminalView, DrawsNothingUnlessChangedOrForced) {
-    TerminalBench bench;
-    bench.terminal.needsRedraw = false;
-    drawTerminalView(bench.terminal, bench.console, false);
+    TerminalViewBench bench;
+    bench.drawing.needsRedraw = false;
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0), std::string(80, ' '));
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(bench.drawing.redrawCounter, 0);
 
-    drawTerminalView(bench.terminal, bench.console, true);
+    bench.draw(true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), "Dusk Terminal v0.07w");
-    EXPECT_EQ(bench.terminal.redrawCounter, 1);
+    EXPECT_EQ(bench.drawing.redrawCounter, 1);
 }
 
 TEST(TerminalView, ClearsTheConsoleOnThe33rdRedrawAndAfterAFullRedrawRequest) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     moveCursor(bench.console, 0, 24);
     writeText(bench.console, "marker");
     for (int draw = 1; draw <= 32; ++draw) {
-        drawTerminalView(bench.terminal, bench.console, true);
+        bench.draw(true);
         ASSERT_EQ(consoleRowText(bench.console.screen, 24).substr(0, 6), "marker") << draw;
-        ASSERT_EQ(bench.terminal.redrawCounter, draw);
+        ASSERT_EQ(bench.drawing.redrawCounter, draw);
     }
-    drawTerminalView(bench.terminal, bench.console, true);
+    bench.draw(true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 24), std::string(80, ' '));
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(bench.drawing.redrawCounter, 0);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), "Dusk Terminal v0.07w");
 
     moveCursor(bench.console, 0, 24);
     writeText(bench.console, "marker");
     bench.put(kTerminalClear);
-    drawTerminalView(bench.terminal, bench.console, false);
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 24), std::string(80, ' '));
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(bench.drawing.redrawCounter, 0);
 }
 
 }  // namespace
