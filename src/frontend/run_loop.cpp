@@ -190,20 +190,25 @@ namespace {
     return front.running;
 }
 
-// The value goes to the terminal; the views learn what changed, and the bell sounds.
+// The value goes to the terminal, and the views learn what changed. The bells it rings
+// are sounded by the caller (soundTerminalBells), after one value or after a batch's
+// values: ringing is counted by the console, and nothing between looks at it.
 void handToTerminal(Emulator& emulator, Word value) {
     TerminalDrawing& drawing = emulator.run.terminalDrawing;
-    TerminalDevice& terminal = emulator.terminal;
-    recordTerminalChange(drawing,
-                         putByte(terminal, emulator.machine.input, emulator.settings, value));
+    recordTerminalChange(
+        drawing, putByte(emulator.terminal, emulator.machine.input, emulator.settings, value));
     requestRedraw(drawing);
-    if (terminal.bells > 0) [[unlikely]]
-        ringTerminalBell(emulator, terminal.bells);
+}
+
+void soundTerminalBells(Emulator& emulator) {
+    if (emulator.terminal.bells > 0) [[unlikely]]
+        ringTerminalBell(emulator, emulator.terminal.bells);
 }
 
 [[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
     Machine& machine = emulator.machine;
     handToTerminal(emulator, machine.io.channelValue[kTerminalChannel]);
+    soundTerminalBells(emulator);
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
 }
@@ -218,6 +223,7 @@ void handToTerminal(Emulator& emulator, Word value) {
         if (redrawRequested(emulator.run.terminalDrawing)) noteTerminalChange(emulator);
         handToTerminal(emulator, events.terminalWrites[static_cast<std::size_t>(i)]);
     }
+    soundTerminalBells(emulator);
     events.terminalWriteCount = 0;
 }
 

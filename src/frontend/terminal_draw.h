@@ -45,13 +45,11 @@ inline void markAllRowsDirty(TerminalDrawing& drawing) { drawing.dirtyRows = kAl
 // with the console cleared first, and after a reset the redraws count from 0 again.
 inline void recordTerminalChange(TerminalDrawing& drawing, TerminalChange change) {
     drawing.dirtyRows |= change.rows;
-    switch (change.redraw) {
-        case TerminalRedraw::None: return;
-        case TerminalRedraw::Rows: break;
-        case TerminalRedraw::Full: drawing.redrawCounter = drawing.fullRedrawThreshold; break;
-        case TerminalRedraw::Reset: drawing.redrawCounter = 0; break;
-    }
+    if (change.redraw == TerminalRedraw::None) return;
     drawing.needsRedraw = true;
+    if (change.redraw > TerminalRedraw::Rows) [[unlikely]]
+        drawing.redrawCounter =
+            change.redraw == TerminalRedraw::Full ? drawing.fullRedrawThreshold : 0;
 }
 
 // Writes terminal rows first..min(end, 24)-1, one console line each, at the console cursor

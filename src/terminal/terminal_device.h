@@ -44,7 +44,7 @@ struct TerminalDevice {
     int bells = 0;         // bell codes received and not yet sounded (the reader zeroes it)
 };
 
-// How a change is to be shown.
+// How a change is to be shown (in this order: the views test `> Rows`).
 enum class TerminalRedraw : std::uint8_t {
     None,   // nothing on the screen changed (a colour code)
     Rows,   // the cells or the cursor of `rows` changed

@@ -106,5 +106,32 @@ TEST(TerminalView, ClearsTheConsoleOnThe33rdRedrawAndAfterAFullRedrawRequest) {
     EXPECT_EQ(bench.drawing.redrawCounter, 0);
 }
 
+// What each kind of change asks of the views: its rows drawn again, a redraw unless nothing
+// changed, the console cleared at the next redraw after a full change, and the count of
+// in-place redraws started again after a reset.
+TEST(TerminalDrawing, TakesEachKindOfChange) {
+    struct Case {
+        TerminalRedraw redraw;
+        bool needsRedraw;
+        int redrawCounter;
+    };
+    const Case cases[] = {
+        {TerminalRedraw::None, false, 7},
+        {TerminalRedraw::Rows, true, 7},
+        {TerminalRedraw::Full, true, 32},
+        {TerminalRedraw::Reset, true, 0},
+    };
+    for (const Case& c : cases) {
+        TerminalDrawing drawing;
+        drawing.needsRedraw = false;
+        drawing.redrawCounter = 7;
+        drawing.dirtyRows = 1u << 2;
+        recordTerminalChange(drawing, {1u << 3, c.redraw});
+        EXPECT_EQ(drawing.dirtyRows, 1u << 2 | 1u << 3) << static_cast<int>(c.redraw);
+        EXPECT_EQ(drawing.needsRedraw, c.needsRedraw) << static_cast<int>(c.redraw);
+        EXPECT_EQ(drawing.redrawCounter, c.redrawCounter) << static_cast<int>(c.redraw);
+    }
+}
+
 }  // namespace
 }  // namespace vireo
