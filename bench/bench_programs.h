@@ -4,17 +4,19 @@
 #include <initializer_list>
 
 #include "core/machine.h"
+#include "core/opcode_table.h"
 
 namespace vireo::bench {
 
-// LDXN 0; loop: INX; LDAN 5; ADN 3; CPXN 1000; BNE loop; JMP 0 — never prints.
-inline constexpr std::initializer_list<Word> kQuietProgram = {0x07, 0,    0x31, 0x05, 5,    0x1C, 3,
-                                                              0x4D, 1000, 0x57, 2,    0x3B, 0};
+// A loop from $0002 that counts X to 1000, then starts again; it never prints.
+inline constexpr std::initializer_list<Word> kQuietProgram = {
+    Op::LDXN, 0, Op::INX, Op::LDAN, 5, Op::ADN, 3, Op::CPXN, 1000, Op::BNE, 2, Op::JMP, 0};
 
-// LDXN 0; loop: INX; TXA; LDBN 31; AND; ADN 64; SNDA 0; CPXN 1000; BNE loop; JMP 0 —
-// prints one of 32 letters every eight instructions, so the screen keeps changing.
+// The same kind of loop, sending the letter 64 + (X AND 31) to the terminal: one of 32
+// letters every eight instructions, so the screen keeps changing.
 inline constexpr std::initializer_list<Word> kPrintingProgram = {
-    0x07, 0, 0x31, 0x2B, 0x06, 31, 0x1E, 0x1C, 64, 0x94, 0, 0x4D, 1000, 0x57, 2, 0x3B, 0};
+    Op::LDXN, 0, Op::INX,  Op::TXA, Op::LDBN, 31, Op::AND, Op::ADN, 64,
+    Op::SNDA, 0, Op::CPXN, 1000,    Op::BNE,  2,  Op::JMP, 0};
 inline constexpr int kInstructionsPerPrintedByte = 8;
 
 inline void loadBenchProgram(MemoryBus& bus, std::initializer_list<Word> program) {

@@ -14,9 +14,11 @@
 #include "common/settings.h"
 #include "core/engine.h"
 #include "core/machine.h"
+#include "core/opcode_table.h"
 
 namespace {
 
+using vireo::Op;
 using vireo::Word;
 
 // A tiny assembler: words in order from $0000, with forward references patched later.
@@ -41,36 +43,36 @@ struct ProgramBuilder {
 std::vector<Word> workloadProgram() {
     ProgramBuilder p;
     const Word start = p.here();
-    p.emit(0x07, 0x0000);  // LDXN 0
+    p.emit(Op::LDXN, 0x0000);
     const Word loop = p.here();
-    p.emit(0x7C, 0x0800);                              // LDAAX $0800
-    p.emit(0x1C, 0x0003);                              // ADN 3
-    p.emit(0x68, 0x0A00);                              // STAAX $0A00
-    p.emit(0x0A, 0x0700);                              // LDBI ($0700)
-    p.emit(0x1A);                                      // ADD
-    p.emit(0x74, 0x0701);                              // STAIAX ($0701)+X
-    p.emit(0x4B, 0x7FFF);                              // CPAN $7FFF
-    const std::size_t never = p.emitForward(0x56);     // BEQ never (not taken)
-    p.emit(0x5F);                                      // PSH
-    const std::size_t sub = p.emitForward(0x49);       // JSR sub
-    p.emit(0x60);                                      // POP
-    const std::size_t stackSub = p.emitForward(0xB7);  // JSPH stackSub
-    p.emit(0x31);                                      // INX
-    p.emit(0x4D, 0x0040);                              // CPXN 64
-    p.emit(0x57, loop);                                // BNE loop (taken 63 times in 64)
-    p.emit(0x3B, start);                               // JMP start
+    p.emit(Op::LDAAX, 0x0800);
+    p.emit(Op::ADN, 0x0003);
+    p.emit(Op::STAAX, 0x0A00);
+    p.emit(Op::LDBI, 0x0700);
+    p.emit(Op::ADD);
+    p.emit(Op::STAIAX, 0x0701);
+    p.emit(Op::CPAN, 0x7FFF);
+    const std::size_t never = p.emitForward(Op::BEQ);  // never taken
+    p.emit(Op::PSH);
+    const std::size_t sub = p.emitForward(Op::JSR);
+    p.emit(Op::POP);
+    const std::size_t stackSub = p.emitForward(Op::JSPH);
+    p.emit(Op::INX);
+    p.emit(Op::CPXN, 64);
+    p.emit(Op::BNE, loop);  // taken 63 times in 64
+    p.emit(Op::JMP, start);
     p.words[sub] = p.here();
-    p.emit(0x01, 0x0900);  // LDA $0900
-    p.emit(0xB3, 0x0901);  // ADM $0901
-    p.emit(0x0D, 0x0902);  // STA $0902
-    p.emit(0x84, 0x0702);  // LDAIAX ($0702)+X
-    p.emit(0x5D);          // RTS
+    p.emit(Op::LDA, 0x0900);
+    p.emit(Op::ADM, 0x0901);
+    p.emit(Op::STA, 0x0902);
+    p.emit(Op::LDAIAX, 0x0702);
+    p.emit(Op::RTS);
     p.words[stackSub] = p.here();
-    p.emit(0x9E);  // PSHB
-    p.emit(0x9F);  // POPB
-    p.emit(0xB8);  // RSPOP
+    p.emit(Op::PSHB);
+    p.emit(Op::POPB);
+    p.emit(Op::RSPOP);
     p.words[never] = p.here();
-    p.emit(0xFF);  // HLT
+    p.emit(Op::HLT);
     return p.words;
 }
 

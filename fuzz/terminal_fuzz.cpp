@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[i] == vireo::kTerminalBell) ++bellCodes;
         const vireo::Word value = static_cast<vireo::Word>(data[i] | (i & 0xFF) << 8);
         vireo::recordTerminalChange(drawing, vireo::putByte(terminal, fifo, settings, value));
-        check(terminal.cursorRow >= 0 && terminal.cursorRow < vireo::TerminalRows);
-        check(terminal.cursorColumn >= 0 && terminal.cursorColumn <= vireo::TerminalColumns);
+        check(terminal.cursorRow >= 0 && terminal.cursorRow < vireo::kTerminalRows);
+        check(terminal.cursorColumn >= 0 && terminal.cursorColumn <= vireo::kTerminalColumns);
         if (data[i] == vireo::kTerminalReset) check(vireo::fifoEmpty(fifo));
         if (i % 64 == 63) {
             vireo::drawTerminalView(drawing, terminal, *console);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the missing packages, checks the format, builds the emulator twice (Release, and
-# with AddressSanitizer + UndefinedBehaviorSanitizer) with warnings as errors, runs the whole
-# test suite in both builds and clang-tidy over the sources, runs the fuzzers for a while,
-# and cross-builds the Windows programs and checks them under wine (skipped, saying so,
-# where mingw-w64 or wine is not installed: scripts/install-deps.sh --windows installs them).
+# Installs the missing packages, checks the format and the floors of the includes
+# (scripts/check-floors.sh), builds the emulator twice (Release, and with AddressSanitizer +
+# UndefinedBehaviorSanitizer) with warnings as errors, runs the whole test suite in both
+# builds and clang-tidy over the sources, runs the fuzzers for a while, and cross-builds
+# the Windows programs and checks them under wine (skipped, saying so, where mingw-w64 or
+# wine is not installed: scripts/install-deps.sh --windows installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -26,6 +27,9 @@ scripts/install-deps.sh
 
 phase "Checking the format"
 find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+
+phase "Checking the include floors"
+scripts/check-floors.sh
 
 build_and_test Release build -DCMAKE_BUILD_TYPE=Release
 

@@ -217,6 +217,7 @@ leave_through_exit
 echo "hello: greeting, halt, z, menu, x, y: exit status 0 ($(elapsed "$mark"))"
 
 phase "At a console under wine: in slow mode a run takes keys (typed text, F5, Esc)"
+version=$(build/vireo --version)  # its last word is the version
 mark=$(milliseconds)
 start_console
 wait_for "No file is currently loaded!"
@@ -234,7 +235,7 @@ wait_for "File loaded."
 keys z
 wait_for "Select a function to continue."
 keys r
-wait_for "Dusk Terminal v0.07w"
+wait_for "Dusk Terminal v${version##* }"
 keys -l "wine ok"
 wait_for "wine ok"
 keys F5

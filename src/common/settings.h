@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "common/color.h"
+
 namespace vireo {
 
 enum class EmulationMode : std::uint8_t { Fast, Accurate };
@@ -11,8 +13,8 @@ enum class WaitLine : std::uint8_t { High, Low };
 enum class InvalidOpBehavior : std::uint8_t { Halt, Ignore };
 
 struct Settings {
-    int backgroundColor = 0;   // black
-    int foregroundColor = 15;  // bright white
+    Color backgroundColor = Color::Black;
+    Color foregroundColor = Color::BrightWhite;
     std::uint16_t memoryStart = 0x0000;
     std::uint16_t memoryEnd = 0x1FFF;
     std::uint16_t memorySize = 0x2000;

@@ -12,24 +12,23 @@ namespace vireo {
 
 namespace {
 
-int backgroundOf(const Console& console) {
-    return console.settings ? console.settings->backgroundColor : 0;
+Color backgroundOf(const Console& console) {
+    return console.settings ? console.settings->backgroundColor : Color::Black;
 }
 
 }  // namespace
 
 std::uint8_t normalAttribute(const Console& console) {
-    int foreground = console.settings ? console.settings->foregroundColor : 15;
-    return static_cast<std::uint8_t>(backgroundOf(console) * 16 + foreground);
+    Color foreground = console.settings ? console.settings->foregroundColor : Color::BrightWhite;
+    return attribute(backgroundOf(console), foreground);
 }
 
 void setAttribute(Console& console, std::uint8_t attribute) {
     console.screen.attribute = attribute;
 }
 
-void setColor(Console& console, Colour foreground) {
-    setAttribute(console, static_cast<std::uint8_t>(backgroundOf(console) * 16 +
-                                                    static_cast<int>(foreground)));
+void setColor(Console& console, Color foreground) {
+    setAttribute(console, attribute(backgroundOf(console), foreground));
 }
 
 void restoreColor(Console& console) { setAttribute(console, normalAttribute(console)); }
@@ -38,7 +37,7 @@ void moveCursor(Console& console, int x, int y) { consoleMoveCursor(console.scre
 
 void writeText(Console& console, std::string_view text) { consoleWrite(console.screen, text); }
 
-void writeInColor(Console& console, Colour foreground, std::string_view text) {
+void writeInColor(Console& console, Color foreground, std::string_view text) {
     setColor(console, foreground);
     writeText(console, text);
     restoreColor(console);
@@ -61,29 +60,29 @@ void clearScreen(Console& console) {
     moveCursor(console, 0, 0);
 }
 
-void printBanner(Console& console, int variant) {
-    setColor(console, Colour::LightGreen);
+void printBanner(Console& console, Banner variant) {
+    setColor(console, Color::LightGreen);
     writeText(console, "K");
-    setColor(console, Colour::LightAqua);
+    setColor(console, Color::LightAqua);
     writeText(console, "y");
-    writeInColor(console, Colour::LightRed, "t");
+    writeInColor(console, Color::LightRed, "t");
     switch (variant) {
-        case kBannerTitle:
+        case Banner::Title:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n\n");
             break;
-        case kBannerQuillmark: writeInColor(console, Colour::LightYellow, " Quillmark"); break;
-        case kBannerTitleAndRule:
+        case Banner::Quillmark: writeInColor(console, Color::LightYellow, " Quillmark"); break;
+        case Banner::TitleAndRule:
             writeText(console, " ");
             writeText(console, kProgramTitle);
             writeText(console, "\n");
-            setAttribute(console, static_cast<std::uint8_t>(112 + backgroundOf(console)));
+            setAttribute(console, attribute(Color::White, backgroundOf(console)));
             writeText(console, std::string(80, '='));
             restoreColor(console);
             writeText(console, "\n");
             break;
-        default: break;
+        case Banner::Mark: break;
     }
 }
 
@@ -95,14 +94,14 @@ void printPageCounter(Console& console, int page, int pages) {
 
 void printStateLabel(Console& console, bool on, bool inverted) {
     bool good = on != inverted;
-    setColor(console, good ? Colour::LightGreen : Colour::LightRed);
+    setColor(console, good ? Color::LightGreen : Color::LightRed);
     writeText(console, on ? "ENABLED" : "DISABLED");
     restoreColor(console);
     writeText(console, "]\n");
 }
 
 void printNumberLabel(Console& console, int n) {
-    setColor(console, Colour::LightGreen);
+    setColor(console, Color::LightGreen);
     std::string digits = std::to_string(n);
     if (n <= 9) writeText(console, " " + digits + ". ");
     else if (n <= 98) writeText(console, digits + ". ");
@@ -111,7 +110,7 @@ void printNumberLabel(Console& console, int n) {
 }
 
 void printHotLetter(Console& console, char letter, bool withDot) {
-    setColor(console, Colour::LightGreen);
+    setColor(console, Color::LightGreen);
     writeText(console, std::string{' ', letter});
     if (withDot) writeText(console, ". ");
     restoreColor(console);

@@ -34,8 +34,6 @@ struct HeadlessInput {
 struct Console {
     ConsoleScreen screen;
     const Settings* settings = nullptr;  // the colour rule reads background and foreground
-    int lastVirtualKey = 0;
-    std::uint8_t lastKeyChar = 0;
     bool inputClosed = false;  // sticky: once input has ended every key read returns at once
     HeadlessInput* headless = nullptr;
     TerminalBackend* terminal = nullptr;
@@ -94,46 +92,25 @@ void presentIfDue(Console& console);
 bool frameDue(Console& console);
 
 // --- Colour and text ---
-// The sixteen console colours, in the console's order (1 blue, 2 green, 4 red; 8 bright).
-enum class Colour : std::uint8_t {
-    Black,
-    Blue,
-    Green,
-    Aqua,
-    Red,
-    Purple,
-    Yellow,
-    White,
-    Gray,
-    LightBlue,
-    LightGreen,
-    LightAqua,
-    LightRed,
-    LightPurple,
-    LightYellow,
-    BrightWhite
-};
 std::uint8_t normalAttribute(const Console& console);
 // The colour on the current background.
-void setColor(Console& console, Colour foreground);
+void setColor(Console& console, Color foreground);
 void restoreColor(Console& console);
 void setAttribute(Console& console, std::uint8_t attribute);
 void moveCursor(Console& console, int x, int y);
 void writeText(Console& console, std::string_view text);
 // writeText in `foreground` on the current background, then the normal colours again.
-void writeInColor(Console& console, Colour foreground, std::string_view text);
+void writeInColor(Console& console, Color foreground, std::string_view text);
 // writeText for text known to hold no control bytes 7 to 13 (faster).
 inline void writeGlyphs(Console& console, std::string_view glyphs) {
     consoleWriteGlyphs(console.screen, glyphs);
 }
 void writeLine(Console& console);
 void clearScreen(Console& console);
-// The banner's variants: the coloured "Kyt" mark, then the title and a blank line, the
-// "Quillmark" name, or the title and a full-width rule.
-inline constexpr int kBannerTitle = 1;
-inline constexpr int kBannerQuillmark = 2;
-inline constexpr int kBannerTitleAndRule = 3;
-void printBanner(Console& console, int variant);
+// The banner's variants: the coloured "Kyt" mark alone, or followed by the title and a
+// blank line, the "Quillmark" name, or the title and a full-width rule.
+enum class Banner : std::uint8_t { Mark, Title, Quillmark, TitleAndRule };
+void printBanner(Console& console, Banner variant);
 void printPageCounter(Console& console, int page, int pages);
 void printStateLabel(Console& console, bool on, bool inverted);
 void printNumberLabel(Console& console, int n);
@@ -146,9 +123,19 @@ void drawBox(Console& console, int x, int y, int width, int height);
 void writeAt(Console& console, int x, int y, std::string_view text);
 void ringBell(Console& console);
 
+// --- Screen rows with one meaning on every screen ---
+// Where the views leave the cursor after drawing.
+inline constexpr int kViewCursorRow = 21;
+// The bar: the line editor's entry line, and the line for a message before a key wait.
+inline constexpr int kBarRow = 23;
+// The key wait's "Waiting for user..." prompt.
+inline constexpr int kKeyPromptRow = 24;
+
 // --- Key readers ---
-// Shows "Waiting for user..." on row 24 and returns the next keystroke's character.
-std::uint8_t waitForKey(Console& console);
+// Shows "Waiting for user..." on row 24 and returns the next keystroke: a key-down event
+// with a virtual-key code (its character 0 for keys that type none), or the closed event
+// once input has ended.
+KeyEvent waitForKey(Console& console);
 // Blanks the cells of waitForKey's prompt in the normal colours (for a screen that goes on
 // without drawing over row 24); the cursor is left at the start of the row.
 void eraseKeyPrompt(Console& console);

@@ -81,34 +81,25 @@ bool frameDue(Console& console) { return console.terminal && renderDue(*console.
 
 namespace {
 
-// The next keystroke: a key-down event with a virtual-key code. Records it in
-// `lastVirtualKey` and `lastKeyChar`. After end of input it returns a closed event.
+// The next keystroke: a key-down event with a virtual-key code. After end of input it
+// returns the closed event.
 KeyEvent nextKeystroke(Console& console) {
     for (;;) {
-        KeyEvent event = nextKeyEvent(console);
-        if (event.inputClosed) {
-            console.lastVirtualKey = 0;
-            console.lastKeyChar = 0;
-            return event;
-        }
-        if (!event.keyDown) continue;
-        console.lastVirtualKey = event.virtualKey;
-        console.lastKeyChar = event.asciiChar;
-        if (event.virtualKey != VkNone) return event;
+        const KeyEvent event = nextKeyEvent(console);
+        if (event.inputClosed || (event.keyDown && event.virtualKey != VkNone)) return event;
     }
 }
 
 constexpr std::string_view kKeyPrompt = "Waiting for user...";
-constexpr int kKeyPromptRow = 24;
 
 }  // namespace
 
-std::uint8_t waitForKey(Console& console) {
-    setColor(console, Colour::Gray);
+KeyEvent waitForKey(Console& console) {
+    setColor(console, Color::Gray);
     moveCursor(console, 0, kKeyPromptRow);
     writeText(console, kKeyPrompt);
     restoreColor(console);
-    return nextKeystroke(console).asciiChar;
+    return nextKeystroke(console);
 }
 
 void eraseKeyPrompt(Console& console) {
@@ -121,35 +112,35 @@ void eraseKeyPrompt(Console& console) {
 std::string readLineOnBar(Console& console) {
     std::string text;
     for (;;) {
-        setAttribute(console, 240);
-        moveCursor(console, 0, 23);
+        setAttribute(console, attribute(Color::BrightWhite, Color::Black));
+        moveCursor(console, 0, kBarRow);
         writeText(console, std::string(80, '_'));
-        moveCursor(console, 0, 23);
+        moveCursor(console, 0, kBarRow);
         writeText(console, text);
         writeText(console, "\xBA");
-        std::uint8_t character = waitForKey(console);
-        if (console.inputClosed) {
+        const KeyEvent key = waitForKey(console);
+        if (key.inputClosed) {
             text.clear();  // the entry is cancelled
             break;
         }
-        if (console.lastVirtualKey == VkBackspace) {
+        if (key.virtualKey == VkBackspace) {
             if (!text.empty()) text.pop_back();
             continue;
         }
-        if (console.lastVirtualKey == VkEnter || text.size() > 78) break;
-        if (character != 0) text.push_back(static_cast<char>(character));
+        if (key.virtualKey == VkEnter || text.size() > 78) break;
+        if (key.asciiChar != 0) text.push_back(static_cast<char>(key.asciiChar));
     }
     restoreColor(console);
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     writeText(console, std::string(80, ' '));
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     return text;
 }
 
 std::string readLine(Console& console) {
     std::string text;
     for (;;) {
-        KeyEvent key = nextKeystroke(console);
+        const KeyEvent key = nextKeystroke(console);
         if (key.inputClosed) return {};
         if (key.virtualKey == VkBackspace) {
             if (text.empty()) continue;

@@ -56,7 +56,7 @@ using StepResult = std::conditional_t<F == Form::Fast, FastStep, TraceText>;
 
 // The compares set the compare latch (the trace prints their result flags).
 constexpr bool setsCompareLatch(unsigned opcode) {
-    return (opcode >= 0x4B && opcode <= 0x55) || opcode == 0x93;
+    return (opcode >= Op::CPAN && opcode <= Op::CPY) || opcode == Op::CPXY;
 }
 
 // The per-step latches, set at the start of every step of the step form from the
@@ -89,14 +89,13 @@ VIREO_ALWAYS_INLINE void resetStepLatches(Machine& m, const DecodedInstruction& 
 // read before they run, since it is what I2 records.
 constexpr bool pushesWithOneWord(unsigned opcode) {
     switch (opcode) {
-        case 0x5F:  // PSH
-        case 0x61:  // PSHRT
-        case 0x63:  // PSHIR
-        case 0x9E:  // PSHB
-        case 0xA0:  // PSHX
-        case 0xA2:  // PSHY
-        case 0xC2:  // PSHS
-            return true;
+        case Op::PSH:
+        case Op::PSHRT:
+        case Op::PSHIR:
+        case Op::PSHB:
+        case Op::PSHX:
+        case Op::PSHY:
+        case Op::PSHS: return true;
         default: return false;
     }
 }
@@ -108,58 +107,58 @@ constexpr bool readsOperandFirst(unsigned opcode) {
 
 // The start of every case: the step and pass forms reset the step latches, the fast form
 // fetches the operand word where the instruction needs it.
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE void beginStep(Machine& m, Word pc, Word& operand) {
     if constexpr (F != Form::Fast) {
-        resetStepLatches<F>(m, kOpcodeTable[Op], pc, static_cast<Word>(Op), operand);
-    } else if constexpr (readsOperandFirst(Op)) {
+        resetStepLatches<F>(m, kOpcodeTable[Code], pc, static_cast<Word>(Code), operand);
+    } else if constexpr (readsOperandFirst(Code)) {
         // The operand word after $FFFF is the word at $0000.
         operand = m.bus.memory[static_cast<Word>(pc + 1)];
     }
 }
 
 // The end of the step form; the pass form also counts the pass's cycles.
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE TraceText finishStep(MachineState& cpu, TraceNote note = TraceNote::None,
-                                         std::uint32_t cycles = kOpcodeTable[Op].baseCycles) {
+                                         std::uint32_t cycles = kOpcodeTable[Code].baseCycles) {
     cpu.calculatedAddress = cpu.IV;
     if constexpr (F == Form::Pass) {
         cpu.TA = static_cast<Word>(cpu.TA - cycles);
         cpu.TB = static_cast<Word>(cpu.TB - cycles);
         cpu.totalCycles += cycles;
     }
-    return TraceText{kOpcodeTable[Op].mnemonic, note};
+    return TraceText{kOpcodeTable[Code].mnemonic, note};
 }
 
-template <unsigned Op>
+template <Op Code>
 VIREO_ALWAYS_INLINE FastStep fastStep(Word nextPc, FastEnd end, std::uint32_t extraCycles = 0) {
-    return FastStep{nextPc, static_cast<std::uint8_t>(kOpcodeTable[Op].baseCycles + extraCycles),
+    return FastStep{nextPc, static_cast<std::uint8_t>(kOpcodeTable[Code].baseCycles + extraCycles),
                     end};
 }
 
-template <unsigned Op>
-constexpr Word kLength = kOpcodeTable[Op].hasOperand ? 2 : 1;
+template <Op Code>
+constexpr Word kLength = kOpcodeTable[Code].hasOperand ? 2 : 1;
 
 // The instruction did not load PC: advance past its one or two words.
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> advance(Machine& m, Word pc) {
-    const Word next = static_cast<Word>(pc + kLength<Op>);
+    const Word next = static_cast<Word>(pc + kLength<Code>);
     if constexpr (F != Form::Fast) {
         m.cpu.PC = next;
-        return finishStep<Op, F>(m.cpu);
+        return finishStep<Code, F>(m.cpu);
     } else {
-        return fastStep<Op>(next, FastEnd::Plain);
+        return fastStep<Code>(next, FastEnd::Plain);
     }
 }
 
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> jumpTo(Machine& m, Word target) {
     if constexpr (F != Form::Fast) {
         m.cpu.PC = target;
         m.cpu.pcLoaded = true;
-        return finishStep<Op, F>(m.cpu);
+        return finishStep<Code, F>(m.cpu);
     } else {
-        return fastStep<Op>(target, FastEnd::Jumped);
+        return fastStep<Code>(target, FastEnd::Jumped);
     }
 }
 
@@ -170,37 +169,37 @@ VIREO_ALWAYS_INLINE Word withIV(MachineState& cpu, Word value) {
 
 // A taken branch loads PC and costs `Extra` more cycles; one not taken moves past its two
 // words.
-template <unsigned Op, Form F, std::uint32_t Extra>
+template <Op Code, Form F, std::uint32_t Extra>
 VIREO_ALWAYS_INLINE StepResult<F> takeBranch(MachineState& cpu, Word target) {
     if constexpr (F != Form::Fast) {
-        constexpr std::uint32_t cycles = kOpcodeTable[Op].baseCycles + Extra;
+        constexpr std::uint32_t cycles = kOpcodeTable[Code].baseCycles + Extra;
         cpu.PC = target;
         cpu.pcLoaded = true;
         cpu.branchTaken = true;
         cpu.instructionCycles = cycles;
-        return finishStep<Op, F>(cpu, TraceNote::None, cycles);
+        return finishStep<Code, F>(cpu, TraceNote::None, cycles);
     } else {
-        return fastStep<Op>(target, FastEnd::BranchTaken, Extra);
+        return fastStep<Code>(target, FastEnd::BranchTaken, Extra);
     }
 }
 
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> branchIf(Machine& m, Word pc, bool condition, Word target) {
-    if (condition) return takeBranch<Op, F, 2>(m.cpu, target);
-    return advance<Op, F>(m, pc);
+    if (condition) return takeBranch<Code, F, 2>(m.cpu, target);
+    return advance<Code, F>(m, pc);
 }
 
 // BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
 // is taken, which costs 3 more cycles.
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> branchIndirectIf(Machine& m, Word pc, bool condition,
                                                    Word pointer) {
-    if (condition) return takeBranch<Op, F, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
-    return advance<Op, F>(m, pc);
+    if (condition) return takeBranch<Code, F, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
+    return advance<Code, F>(m, pc);
 }
 
 // RTS / RTI: PC is loaded only when the instruction returns.
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> returnIf(Machine& m, Word pc, bool returned, TraceNote note) {
     if constexpr (F != Form::Fast) {
         if (returned) {
@@ -208,10 +207,10 @@ VIREO_ALWAYS_INLINE StepResult<F> returnIf(Machine& m, Word pc, bool returned, T
         } else {
             m.cpu.PC = static_cast<Word>(pc + 1);
         }
-        return finishStep<Op, F>(m.cpu, note);
+        return finishStep<Code, F>(m.cpu, note);
     } else {
-        if (returned) return fastStep<Op>(m.cpu.PC, FastEnd::Returned);
-        return fastStep<Op>(static_cast<Word>(pc + 1), FastEnd::NotReturned);
+        if (returned) return fastStep<Code>(m.cpu.PC, FastEnd::Returned);
+        return fastStep<Code>(static_cast<Word>(pc + 1), FastEnd::NotReturned);
     }
 }
 
@@ -221,15 +220,15 @@ VIREO_ALWAYS_INLINE bool writesTerminal(const IoChannels& io, Word channelOperan
     return (channelOperand & 15u) == kTerminalChannel && io.channelConnected[kTerminalChannel];
 }
 
-template <unsigned Op, Form F>
+template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> send(Machine& m, Word pc, Word channelOperand, Word value) {
     sendToChannel(m.io, channelOperand, value);
     if constexpr (F != Form::Fast) {
-        return advance<Op, F>(m, pc);
+        return advance<Code, F>(m, pc);
     } else {
         const FastEnd end =
             m.io.channelConnected[channelOperand & 15u] ? FastEnd::Sent : FastEnd::Plain;
-        return fastStep<Op>(static_cast<Word>(pc + kLength<Op>), end);
+        return fastStep<Code>(static_cast<Word>(pc + kLength<Code>), end);
     }
 }
 
@@ -252,7 +251,7 @@ inline TraceText executeInvalid(Machine& m, Word pc, Word opcode, Word operand) 
 
 // WAIT: with the line low a no-operation with a note; with the line high the machine
 // stops (code 3). PC moves past WAIT in both cases.
-template <unsigned Op>
+template <Op Code>
 inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
     MachineState& cpu = m.cpu;
     cpu.waitSeen = true;
@@ -263,34 +262,34 @@ inline TraceText executeWait(Machine& m, const Settings& settings, Word pc) {
         cpu.stopReason = StopReason::WaitLineHigh;
     }
     cpu.PC = static_cast<Word>(pc + 1);
-    return finishStep<Op, Form::Step>(cpu, note);
+    return finishStep<Code, Form::Step>(cpu, note);
 }
 
 // RESET: the CPU reset; the step ends with PC at the reset vector, not advanced past it.
-template <unsigned Op>
+template <Op Code>
 inline TraceText executeReset(Machine& m) {
     resetCpu(m);
     m.cpu.pcLoaded = true;
     m.cpu.instructionDone = true;
-    return finishStep<Op, Form::Step>(m.cpu);
+    return finishStep<Code, Form::Step>(m.cpu);
 }
 
 // BRK: a software interrupt request. Made during a step it is always recorded as pending
 // and entered (or dropped, with D set) by the next pass.
-template <unsigned Op>
+template <Op Code>
 inline TraceText executeBreak(Machine& m, Word pc) {
     m.cpu.instructionDone = false;
     requestInterrupt(m, InterruptKind::Software, 0);
     m.cpu.instructionDone = true;
-    return advance<Op, Form::Step>(m, pc);
+    return advance<Code, Form::Step>(m, pc);
 }
 
 // HLT: the machine stops (code 1) after moving past the instruction.
-template <unsigned Op>
+template <Op Code>
 inline TraceText executeHalt(Machine& m, Word pc) {
     m.cpu.stopReason = StopReason::SoftwareHalt;
     m.cpu.halted = true;
-    return advance<Op, Form::Step>(m, pc);
+    return advance<Code, Form::Step>(m, pc);
 }
 
 // What the loop of fast passes hands back when it leaves.

@@ -1,7 +1,8 @@
 // The instruction dispatch, included by core/engine.cpp only. Every opcode has its own
-// case, into which the opcode table's length, cycles, trace flag and mnemonic are built
-// as constants; the instruction families' inline functions do the work. The three forms
-// of the dispatch (step, pass, fast) are described in core/dispatch_forms.h.
+// case, named by its mnemonic (`Op`), into which the opcode table's length, cycles, trace
+// flag and mnemonic are built as constants; the instruction families' inline functions do
+// the work. The three forms of the dispatch (step, pass, fast) are described in
+// core/dispatch_forms.h.
 #pragma once
 
 #include <cstdint>
@@ -49,65 +50,65 @@ namespace vireo::engine_detail {
     }
 
 // clang-format off
-#define VIREO_OP(op, ...)                 \
-    case op: {                            \
-        beginStep<op, F>(m, pc, operand); \
-        __VA_ARGS__;                      \
-        VIREO_END((advance<op, F>(m, pc))) \
+#define VIREO_OP(name, ...)                      \
+    case Op::name: {                             \
+        beginStep<Op::name, F>(m, pc, operand);  \
+        __VA_ARGS__;                             \
+        VIREO_END((advance<Op::name, F>(m, pc))) \
     }
-#define VIREO_JUMP(op, target)               \
-    case op: {                               \
-        beginStep<op, F>(m, pc, operand); \
-        VIREO_END((jumpTo<op, F>(m, (target)))) \
+#define VIREO_JUMP(name, target)                      \
+    case Op::name: {                                  \
+        beginStep<Op::name, F>(m, pc, operand);       \
+        VIREO_END((jumpTo<Op::name, F>(m, (target)))) \
     }
-#define VIREO_BRANCH(op, condition)                             \
-    case op: {                                                  \
-        beginStep<op, F>(m, pc, operand);                    \
-        VIREO_END((branchIf<op, F>(m, pc, (condition), operand))) \
+#define VIREO_BRANCH(name, condition)                                   \
+    case Op::name: {                                                    \
+        beginStep<Op::name, F>(m, pc, operand);                         \
+        VIREO_END((branchIf<Op::name, F>(m, pc, (condition), operand))) \
     }
-#define VIREO_BRANCH_INDIRECT(op, condition)                            \
-    case op: {                                                          \
-        beginStep<op, F>(m, pc, operand);                            \
-        VIREO_END((branchIndirectIf<op, F>(m, pc, (condition), operand))) \
+#define VIREO_BRANCH_INDIRECT(name, condition)                                  \
+    case Op::name: {                                                            \
+        beginStep<Op::name, F>(m, pc, operand);                                 \
+        VIREO_END((branchIndirectIf<Op::name, F>(m, pc, (condition), operand))) \
     }
 // A write to the terminal's channel needs the run loop: the fast loop collects its value
 // while it has room for it, and otherwise leaves after its pass.
-#define VIREO_SEND(op, channelOperand, value)                                             \
-    case op: {                                                                            \
-        beginStep<op, F>(m, pc, operand);                                                 \
-        if constexpr (F == Form::Fast) {                                                  \
-            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                    \
-                const FastStep sent_ = send<op, F>(m, pc, (channelOperand), (value));     \
-                cycles += sent_.cycles;                                                   \
-                if (--left == 0 || writeRoom == 0 || !m.bus.present[sent_.nextPc]) {      \
-                    VIREO_LEAVE_AFTER(sent_)                                              \
-                }                                                                         \
-                --writeRoom;                                                              \
-                m.events.terminalWrites[static_cast<std::size_t>(                         \
-                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel]; \
-                pc = sent_.nextPc;                                                        \
-                continue;                                                                 \
-            }                                                                             \
-        }                                                                                 \
-        VIREO_END((send<op, F>(m, pc, (channelOperand), (value))))                        \
+#define VIREO_SEND(name, channelOperand, value)                                             \
+    case Op::name: {                                                                        \
+        beginStep<Op::name, F>(m, pc, operand);                                             \
+        if constexpr (F == Form::Fast) {                                                    \
+            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                      \
+                const FastStep sent_ = send<Op::name, F>(m, pc, (channelOperand), (value)); \
+                cycles += sent_.cycles;                                                     \
+                if (--left == 0 || writeRoom == 0 || !m.bus.present[sent_.nextPc]) {        \
+                    VIREO_LEAVE_AFTER(sent_)                                                \
+                }                                                                           \
+                --writeRoom;                                                                \
+                m.events.terminalWrites[static_cast<std::size_t>(                           \
+                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel];  \
+                pc = sent_.nextPc;                                                          \
+                continue;                                                                   \
+            }                                                                               \
+        }                                                                                   \
+        VIREO_END((send<Op::name, F>(m, pc, (channelOperand), (value))))                    \
     }
 // RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
-#define VIREO_RECEIVE(op, reg)                                              \
-    case op: {                                                              \
+#define VIREO_RECEIVE(name, reg)                                                     \
+    case Op::name: {                                                                 \
         if constexpr (F == Form::Pass) return runFullPass(m, settings, TraceText{}); \
-        beginStep<op, F>(m, pc, operand);                                   \
-        loadRegister(cpu, (reg), receiveFromChannel(m, operand));           \
-        VIREO_END((advance<op, F>(m, pc)))                                  \
+        beginStep<Op::name, F>(m, pc, operand);                                      \
+        loadRegister(cpu, (reg), receiveFromChannel(m, operand));                    \
+        VIREO_END((advance<Op::name, F>(m, pc)))                                     \
     }
 // Opcodes the fast and pass forms leave to the full pass; `execution` gives the step's
 // text.
-#define VIREO_SLOW_OP(op, execution)                        \
-    case op: {                                              \
-        VIREO_TO_FULL_PASS()                                \
-        if constexpr (F == Form::Step) {                    \
-            beginStep<op, F>(m, pc, operand);               \
-            return execution;                               \
-        }                                                   \
+#define VIREO_SLOW_OP(name, execution)              \
+    case Op::name: {                                \
+        VIREO_TO_FULL_PASS()                        \
+        if constexpr (F == Form::Step) {            \
+            beginStep<Op::name, F>(m, pc, operand); \
+            return execution;                       \
+        }                                           \
     }
 
 // The step and pass forms execute the instruction of the two words given. The fast form
@@ -126,251 +127,251 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
     for (;;) {
     if constexpr (F == Form::Fast) opcode = bus.memory[pc];
     switch (opcode) {
-        VIREO_OP(0x00, (void)0)  // NOP
+        VIREO_OP(NOP, (void)0)
         // Loads: direct, immediate, indirect.
-        VIREO_OP(0x01, loadRegister(cpu, cpu.A, readWord(bus, operand)))
-        VIREO_OP(0x02, loadRegister(cpu, cpu.B, readWord(bus, operand)))
-        VIREO_OP(0x03, loadRegister(cpu, cpu.X, readWord(bus, operand)))
-        VIREO_OP(0x04, loadRegister(cpu, cpu.Y, readWord(bus, operand)))
-        VIREO_OP(0x05, loadRegister(cpu, cpu.A, operand))
-        VIREO_OP(0x06, loadRegister(cpu, cpu.B, operand))
-        VIREO_OP(0x07, loadRegister(cpu, cpu.X, operand))
-        VIREO_OP(0x08, loadRegister(cpu, cpu.Y, operand))
-        VIREO_OP(0x09, loadFrom(m, cpu.A, readWord(bus, operand)))
-        VIREO_OP(0x0A, loadFrom(m, cpu.B, readWord(bus, operand)))
-        VIREO_OP(0x0B, loadFrom(m, cpu.X, readWord(bus, operand)))
-        VIREO_OP(0x0C, loadFrom(m, cpu.Y, readWord(bus, operand)))
+        VIREO_OP(LDA, loadRegister(cpu, cpu.A, readWord(bus, operand)))
+        VIREO_OP(LDB, loadRegister(cpu, cpu.B, readWord(bus, operand)))
+        VIREO_OP(LDX, loadRegister(cpu, cpu.X, readWord(bus, operand)))
+        VIREO_OP(LDY, loadRegister(cpu, cpu.Y, readWord(bus, operand)))
+        VIREO_OP(LDAN, loadRegister(cpu, cpu.A, operand))
+        VIREO_OP(LDBN, loadRegister(cpu, cpu.B, operand))
+        VIREO_OP(LDXN, loadRegister(cpu, cpu.X, operand))
+        VIREO_OP(LDYN, loadRegister(cpu, cpu.Y, operand))
+        VIREO_OP(LDAI, loadFrom(m, cpu.A, readWord(bus, operand)))
+        VIREO_OP(LDBI, loadFrom(m, cpu.B, readWord(bus, operand)))
+        VIREO_OP(LDXI, loadFrom(m, cpu.X, readWord(bus, operand)))
+        VIREO_OP(LDYI, loadFrom(m, cpu.Y, readWord(bus, operand)))
         // Stores, moves and exchanges, direct.
-        VIREO_OP(0x0D, writeWord(bus, operand, cpu.A))
-        VIREO_OP(0x0E, writeWord(bus, operand, cpu.B))
-        VIREO_OP(0x0F, writeWord(bus, operand, cpu.X))
-        VIREO_OP(0x10, writeWord(bus, operand, cpu.Y))
-        VIREO_OP(0x11, writeWord(bus, operand, statusForStep(cpu)))
-        VIREO_OP(0x12, moveToMemory(m, cpu.A, operand))
-        VIREO_OP(0x13, moveToMemory(m, cpu.B, operand))
-        VIREO_OP(0x14, moveToMemory(m, cpu.X, operand))
-        VIREO_OP(0x15, moveToMemory(m, cpu.Y, operand))
-        VIREO_OP(0x16, exchangeWithMemory(m, cpu.A, operand))
-        VIREO_OP(0x17, exchangeWithMemory(m, cpu.B, operand))
-        VIREO_OP(0x18, exchangeWithMemory(m, cpu.X, operand))
-        VIREO_OP(0x19, exchangeWithMemory(m, cpu.Y, operand))
+        VIREO_OP(STA, writeWord(bus, operand, cpu.A))
+        VIREO_OP(STB, writeWord(bus, operand, cpu.B))
+        VIREO_OP(STX, writeWord(bus, operand, cpu.X))
+        VIREO_OP(STY, writeWord(bus, operand, cpu.Y))
+        VIREO_OP(STS, writeWord(bus, operand, statusForStep(cpu)))
+        VIREO_OP(MOVA, moveToMemory(m, cpu.A, operand))
+        VIREO_OP(MOVB, moveToMemory(m, cpu.B, operand))
+        VIREO_OP(MOVX, moveToMemory(m, cpu.X, operand))
+        VIREO_OP(MOVY, moveToMemory(m, cpu.Y, operand))
+        VIREO_OP(SWA, exchangeWithMemory(m, cpu.A, operand))
+        VIREO_OP(SWB, exchangeWithMemory(m, cpu.B, operand))
+        VIREO_OP(SWX, exchangeWithMemory(m, cpu.X, operand))
+        VIREO_OP(SWY, exchangeWithMemory(m, cpu.Y, operand))
         // Arithmetic and logic.
-        VIREO_OP(0x1A, addToA(cpu, cpu.B))
-        VIREO_OP(0x1B, subtractFromA(cpu, cpu.B))
-        VIREO_OP(0x1C, addToA(cpu, operand))
-        VIREO_OP(0x1D, subtractFromA(cpu, operand))
-        VIREO_OP(0x1E, cpu.A &= cpu.B; setZero(cpu, cpu.A))
-        VIREO_OP(0x1F, cpu.A |= cpu.B; setZero(cpu, cpu.A))
-        VIREO_OP(0x20, cpu.A = static_cast<Word>(~cpu.A); setZero(cpu, cpu.A))
-        VIREO_OP(0x21, cpu.A ^= cpu.B; setZero(cpu, cpu.A))
-        VIREO_OP(0x22, shiftLeft(cpu))
-        VIREO_OP(0x23, shiftRight(cpu))
-        VIREO_OP(0x24, rotateLeft(cpu))
-        VIREO_OP(0x25, rotateLeftThroughCarry(cpu))
-        VIREO_OP(0x26, rotateRight(cpu))
-        VIREO_OP(0x27, rotateRightThroughCarry(cpu))
+        VIREO_OP(ADD, addToA(cpu, cpu.B))
+        VIREO_OP(SUB, subtractFromA(cpu, cpu.B))
+        VIREO_OP(ADN, addToA(cpu, operand))
+        VIREO_OP(SUN, subtractFromA(cpu, operand))
+        VIREO_OP(AND, cpu.A &= cpu.B; setZero(cpu, cpu.A))
+        VIREO_OP(OR, cpu.A |= cpu.B; setZero(cpu, cpu.A))
+        VIREO_OP(NGT, cpu.A = static_cast<Word>(~cpu.A); setZero(cpu, cpu.A))
+        VIREO_OP(XOR, cpu.A ^= cpu.B; setZero(cpu, cpu.A))
+        VIREO_OP(SHL, shiftLeft(cpu))
+        VIREO_OP(SHR, shiftRight(cpu))
+        VIREO_OP(ROL, rotateLeft(cpu))
+        VIREO_OP(RLC, rotateLeftThroughCarry(cpu))
+        VIREO_OP(ROR, rotateRight(cpu))
+        VIREO_OP(RRC, rotateRightThroughCarry(cpu))
         // Register transfers.
-        VIREO_OP(0x28, cpu.B = cpu.A)
-        VIREO_OP(0x29, cpu.A = cpu.B)
-        VIREO_OP(0x2A, cpu.X = cpu.A)
-        VIREO_OP(0x2B, cpu.A = cpu.X)
-        VIREO_OP(0x2C, cpu.Y = cpu.A)
-        VIREO_OP(0x2D, cpu.A = cpu.Y)
-        VIREO_OP(0x2E, cpu.A = statusForStep(cpu))
+        VIREO_OP(TAB, cpu.B = cpu.A)
+        VIREO_OP(TBA, cpu.A = cpu.B)
+        VIREO_OP(TAX, cpu.X = cpu.A)
+        VIREO_OP(TXA, cpu.A = cpu.X)
+        VIREO_OP(TAY, cpu.Y = cpu.A)
+        VIREO_OP(TYA, cpu.A = cpu.Y)
+        VIREO_OP(TSA, cpu.A = statusForStep(cpu))
         // Increments and decrements.
-        VIREO_OP(0x2F, incrementA(cpu))
-        VIREO_OP(0x30, decrementA(cpu))
-        VIREO_OP(0x31, incrementIndex(cpu, cpu.X))
-        VIREO_OP(0x32, decrementIndex(cpu, cpu.X))
-        VIREO_OP(0x33, incrementIndex(cpu, cpu.Y))
-        VIREO_OP(0x34, decrementIndex(cpu, cpu.Y))
+        VIREO_OP(INC, incrementA(cpu))
+        VIREO_OP(DEC, decrementA(cpu))
+        VIREO_OP(INX, incrementIndex(cpu, cpu.X))
+        VIREO_OP(DEX, decrementIndex(cpu, cpu.X))
+        VIREO_OP(INY, incrementIndex(cpu, cpu.Y))
+        VIREO_OP(DEY, decrementIndex(cpu, cpu.Y))
         // Flags.
-        VIREO_OP(0x35, cpu.C = 0)
-        VIREO_OP(0x36, cpu.E = cpu.G = cpu.L = cpu.Z = 0)
-        VIREO_OP(0x37, cpu.RTS = 0; cpu.r = 0)
-        VIREO_OP(0x38, cpu.S = 0)
-        VIREO_OP(0x39, cpu.D = 0)
-        VIREO_OP(0x3A, cpu.D = 1)
+        VIREO_OP(CLC, cpu.C = 0)
+        VIREO_OP(CLE, cpu.E = cpu.G = cpu.L = cpu.Z = 0)
+        VIREO_OP(CLR, cpu.RTS = 0; cpu.r = 0)
+        VIREO_OP(CLS, cpu.S = 0)
+        VIREO_OP(CID, cpu.D = 0)
+        VIREO_OP(SID, cpu.D = 1)
         // Jumps.
-        VIREO_JUMP(0x3B, operand)
-        VIREO_JUMP(0x3C, withIV(cpu, readWord(bus, operand)))
-        VIREO_JUMP(0x3D, cpu.A)
-        VIREO_JUMP(0x3E, cpu.B)
-        VIREO_JUMP(0x3F, withIV(cpu, indexedAdd(operand, cpu.X)))
-        VIREO_JUMP(0x40, withIV(cpu, indexedSubtract(operand, cpu.X)))
-        VIREO_JUMP(0x41, withIV(cpu, indexedAdd(operand, cpu.Y)))
-        VIREO_JUMP(0x42, withIV(cpu, indexedSubtract(operand, cpu.Y)))
-        VIREO_JUMP(0x43, withIV(cpu, readWord(bus, cpu.A)))
-        VIREO_JUMP(0x44, withIV(cpu, readWord(bus, cpu.B)))
-        VIREO_JUMP(0x45, withIV(cpu, readWord(bus, indexedAdd(operand, cpu.X))))
-        VIREO_JUMP(0x46, withIV(cpu, readWord(bus, indexedSubtract(operand, cpu.X))))
-        VIREO_JUMP(0x47, withIV(cpu, readWord(bus, indexedAdd(operand, cpu.Y))))
-        VIREO_JUMP(0x48, withIV(cpu, readWord(bus, indexedSubtract(operand, cpu.Y))))
+        VIREO_JUMP(JMP, operand)
+        VIREO_JUMP(JTI, withIV(cpu, readWord(bus, operand)))
+        VIREO_JUMP(JTA, cpu.A)
+        VIREO_JUMP(JTB, cpu.B)
+        VIREO_JUMP(JAX, withIV(cpu, indexedAdd(operand, cpu.X)))
+        VIREO_JUMP(JSX, withIV(cpu, indexedSubtract(operand, cpu.X)))
+        VIREO_JUMP(JAY, withIV(cpu, indexedAdd(operand, cpu.Y)))
+        VIREO_JUMP(JSY, withIV(cpu, indexedSubtract(operand, cpu.Y)))
+        VIREO_JUMP(JIA, withIV(cpu, readWord(bus, cpu.A)))
+        VIREO_JUMP(JIB, withIV(cpu, readWord(bus, cpu.B)))
+        VIREO_JUMP(JIAX, withIV(cpu, readWord(bus, indexedAdd(operand, cpu.X))))
+        VIREO_JUMP(JISX, withIV(cpu, readWord(bus, indexedSubtract(operand, cpu.X))))
+        VIREO_JUMP(JIAY, withIV(cpu, readWord(bus, indexedAdd(operand, cpu.Y))))
+        VIREO_JUMP(JISY, withIV(cpu, readWord(bus, indexedSubtract(operand, cpu.Y))))
         // Subroutine calls through the return register.
-        case 0x49: {  // JSR
-            beginStep<0x49, F>(m, pc, operand);
+        case Op::JSR: {
+            beginStep<Op::JSR, F>(m, pc, operand);
             cpu.IV = static_cast<Word>(pc + 2);
             saveReturnAddress(cpu, cpu.IV);
-            VIREO_END((jumpTo<0x49, F>(m, operand)))
+            VIREO_END((jumpTo<Op::JSR, F>(m, operand)))
         }
-        case 0x4A: {  // JSI
-            beginStep<0x4A, F>(m, pc, operand);
+        case Op::JSI: {
+            beginStep<Op::JSI, F>(m, pc, operand);
             saveReturnAddress(cpu, static_cast<Word>(pc + 2));
-            VIREO_END((jumpTo<0x4A, F>(m, withIV(cpu, readWord(bus, operand)))))
+            VIREO_END((jumpTo<Op::JSI, F>(m, withIV(cpu, readWord(bus, operand)))))
         }
         // Compares.
-        VIREO_OP(0x4B, compareWords(cpu, cpu.A, operand))
-        VIREO_OP(0x4C, compareWords(cpu, cpu.B, operand))
-        VIREO_OP(0x4D, compareWords(cpu, cpu.X, operand))
-        VIREO_OP(0x4E, compareWords(cpu, cpu.Y, operand))
-        VIREO_OP(0x4F, compareWords(cpu, cpu.A, withIV(cpu, readWord(bus, operand))))
-        VIREO_OP(0x50, compareWords(cpu, cpu.B, withIV(cpu, readWord(bus, operand))))
-        VIREO_OP(0x51, compareWords(cpu, cpu.X, withIV(cpu, readWord(bus, operand))))
-        VIREO_OP(0x52, compareWords(cpu, cpu.Y, withIV(cpu, readWord(bus, operand))))
-        VIREO_OP(0x53, compareWords(cpu, cpu.A, cpu.B))
-        VIREO_OP(0x54, compareWords(cpu, cpu.A, cpu.X))
-        VIREO_OP(0x55, compareWords(cpu, cpu.A, cpu.Y))
+        VIREO_OP(CPAN, compareWords(cpu, cpu.A, operand))
+        VIREO_OP(CPBN, compareWords(cpu, cpu.B, operand))
+        VIREO_OP(CPXN, compareWords(cpu, cpu.X, operand))
+        VIREO_OP(CPYN, compareWords(cpu, cpu.Y, operand))
+        VIREO_OP(CPAI, compareWords(cpu, cpu.A, withIV(cpu, readWord(bus, operand))))
+        VIREO_OP(CPBI, compareWords(cpu, cpu.B, withIV(cpu, readWord(bus, operand))))
+        VIREO_OP(CPXI, compareWords(cpu, cpu.X, withIV(cpu, readWord(bus, operand))))
+        VIREO_OP(CPYI, compareWords(cpu, cpu.Y, withIV(cpu, readWord(bus, operand))))
+        VIREO_OP(CPB, compareWords(cpu, cpu.A, cpu.B))
+        VIREO_OP(CPX, compareWords(cpu, cpu.A, cpu.X))
+        VIREO_OP(CPY, compareWords(cpu, cpu.A, cpu.Y))
         // Branches.
-        VIREO_BRANCH(0x56, cpu.E)
-        VIREO_BRANCH(0x57, !cpu.E)
-        VIREO_BRANCH_INDIRECT(0x58, cpu.E)
-        VIREO_BRANCH_INDIRECT(0x59, !cpu.E)
-        VIREO_BRANCH(0x5A, cpu.C)
-        VIREO_BRANCH(0x5B, !cpu.C)
-        VIREO_BRANCH(0x5C, cpu.S)
+        VIREO_BRANCH(BEQ, cpu.E)
+        VIREO_BRANCH(BNE, !cpu.E)
+        VIREO_BRANCH_INDIRECT(BEI, cpu.E)
+        VIREO_BRANCH_INDIRECT(BNI, !cpu.E)
+        VIREO_BRANCH(BCS, cpu.C)
+        VIREO_BRANCH(BCC, !cpu.C)
+        VIREO_BRANCH(BSO, cpu.S)
         // Returns.
-        case 0x5D: {  // RTS
-            beginStep<0x5D, F>(m, pc, operand);
+        case Op::RTS: {
+            beginStep<Op::RTS, F>(m, pc, operand);
             TraceNote note;
             const bool returned = returnFromSubroutine(cpu, note);
-            VIREO_END((returnIf<0x5D, F>(m, pc, returned, note)))
+            VIREO_END((returnIf<Op::RTS, F>(m, pc, returned, note)))
         }
-        case 0x5E: {  // RTI
-            beginStep<0x5E, F>(m, pc, operand);
+        case Op::RTI: {
+            beginStep<Op::RTI, F>(m, pc, operand);
             TraceNote note;
             const bool returned = returnFromInterrupt(cpu, note);
-            VIREO_END((returnIf<0x5E, F>(m, pc, returned, note)))
+            VIREO_END((returnIf<Op::RTI, F>(m, pc, returned, note)))
         }
         // Stack.
-        VIREO_OP(0x5F, pushWord(m, cpu.A))
-        VIREO_OP(0x60, popRegister(m, cpu.A))
-        VIREO_OP(0x61, pushWord(m, cpu.RTS); cpu.r = 0)
-        VIREO_OP(0x62, cpu.RTS = popWord(m); cpu.r = 1)
-        VIREO_OP(0x63, pushWord(m, cpu.IRS); cpu.R = 0)
-        VIREO_OP(0x64, cpu.IRS = popWord(m); cpu.R = 1)
-        VIREO_OP(0x65, pushWord(m, operand))
+        VIREO_OP(PSH, pushWord(m, cpu.A))
+        VIREO_OP(POP, popRegister(m, cpu.A))
+        VIREO_OP(PSHRT, pushWord(m, cpu.RTS); cpu.r = 0)
+        VIREO_OP(POPRT, cpu.RTS = popWord(m); cpu.r = 1)
+        VIREO_OP(PSHIR, pushWord(m, cpu.IRS); cpu.R = 0)
+        VIREO_OP(POPIR, cpu.IRS = popWord(m); cpu.R = 1)
+        VIREO_OP(PSHN, pushWord(m, operand))
         // Machine control.
-        VIREO_SLOW_OP(0x66, executeReset<0x66>(m))
-        VIREO_SLOW_OP(0x67, executeWait<0x67>(m, settings, pc))
+        VIREO_SLOW_OP(RESET, executeReset<Op::RESET>(m))
+        VIREO_SLOW_OP(WAIT, executeWait<Op::WAIT>(m, settings, pc))
         // Stores: indexed, indirect, indirect indexed.
-        VIREO_OP(0x68, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
-        VIREO_OP(0x69, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(0x6A, storeTo(m, cpu.B, indexedAdd(operand, cpu.X)))
-        VIREO_OP(0x6B, storeTo(m, cpu.B, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(0x6C, storeTo(m, cpu.A, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(0x6D, storeTo(m, cpu.A, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(0x6E, storeTo(m, cpu.B, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(0x6F, storeTo(m, cpu.B, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(0x70, storeTo(m, cpu.A, readWord(bus, operand)))
-        VIREO_OP(0x71, storeTo(m, cpu.B, readWord(bus, operand)))
-        VIREO_OP(0x72, storeTo(m, cpu.X, readWord(bus, operand)))
-        VIREO_OP(0x73, storeTo(m, cpu.Y, readWord(bus, operand)))
-        VIREO_OP(0x74, storeTo(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x75, storeTo(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(0x76, storeTo(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x77, storeTo(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(0x78, storeTo(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x79, storeTo(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(0x7A, storeTo(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x7B, storeTo(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STAAX, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
+        VIREO_OP(STAAY, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(STBAX, storeTo(m, cpu.B, indexedAdd(operand, cpu.X)))
+        VIREO_OP(STBAY, storeTo(m, cpu.B, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(STASX, storeTo(m, cpu.A, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(STASY, storeTo(m, cpu.A, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(STBSX, storeTo(m, cpu.B, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(STBSY, storeTo(m, cpu.B, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(STAI, storeTo(m, cpu.A, readWord(bus, operand)))
+        VIREO_OP(STBI, storeTo(m, cpu.B, readWord(bus, operand)))
+        VIREO_OP(STXI, storeTo(m, cpu.X, readWord(bus, operand)))
+        VIREO_OP(STYI, storeTo(m, cpu.Y, readWord(bus, operand)))
+        VIREO_OP(STAIAX, storeTo(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STAIAY, storeTo(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STBIAX, storeTo(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STBIAY, storeTo(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STAISX, storeTo(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STAISY, storeTo(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STBISX, storeTo(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STBISY, storeTo(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
         // Loads: indexed, indirect indexed.
-        VIREO_OP(0x7C, loadFrom(m, cpu.A, indexedAdd(operand, cpu.X)))
-        VIREO_OP(0x7D, loadFrom(m, cpu.A, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(0x7E, loadFrom(m, cpu.B, indexedAdd(operand, cpu.X)))
-        VIREO_OP(0x7F, loadFrom(m, cpu.B, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(0x80, loadFrom(m, cpu.A, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(0x81, loadFrom(m, cpu.A, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(0x82, loadFrom(m, cpu.B, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(0x83, loadFrom(m, cpu.B, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(0x84, loadFrom(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x85, loadFrom(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(0x86, loadFrom(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x87, loadFrom(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(0x88, loadFrom(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x89, loadFrom(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(0x8A, loadFrom(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(0x8B, loadFrom(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDAAX, loadFrom(m, cpu.A, indexedAdd(operand, cpu.X)))
+        VIREO_OP(LDAAY, loadFrom(m, cpu.A, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(LDBAX, loadFrom(m, cpu.B, indexedAdd(operand, cpu.X)))
+        VIREO_OP(LDBAY, loadFrom(m, cpu.B, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(LDASX, loadFrom(m, cpu.A, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(LDASY, loadFrom(m, cpu.A, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(LDBSX, loadFrom(m, cpu.B, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(LDBSY, loadFrom(m, cpu.B, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(LDAIAX, loadFrom(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDAIAY, loadFrom(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDBIAX, loadFrom(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDBIAY, loadFrom(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDAISX, loadFrom(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDAISY, loadFrom(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDBISX, loadFrom(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDBISY, loadFrom(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
         // Branches on the compare and zero flags.
-        VIREO_BRANCH(0x8C, greaterThan(cpu))
-        VIREO_BRANCH(0x8D, greaterOrEqual(cpu))
-        VIREO_BRANCH(0x8E, lessThan(cpu))
-        VIREO_BRANCH(0x8F, lessOrEqual(cpu))
-        VIREO_BRANCH(0x90, !cpu.L)
-        VIREO_BRANCH(0x91, cpu.Z)
-        VIREO_BRANCH(0x92, !cpu.Z)
-        VIREO_OP(0x93, compareWords(cpu, cpu.X, cpu.Y, cpu.X == 0 && cpu.Y == 0))  // CPXY
+        VIREO_BRANCH(BGT, greaterThan(cpu))
+        VIREO_BRANCH(BGE, greaterOrEqual(cpu))
+        VIREO_BRANCH(BLT, lessThan(cpu))
+        VIREO_BRANCH(BLE, lessOrEqual(cpu))
+        VIREO_BRANCH(BNL, !cpu.L)
+        VIREO_BRANCH(BZS, cpu.Z)
+        VIREO_BRANCH(BZC, !cpu.Z)
+        VIREO_OP(CPXY, compareWords(cpu, cpu.X, cpu.Y, cpu.X == 0 && cpu.Y == 0))
         // I/O channels.
-        VIREO_SEND(0x94, operand, cpu.A)
-        VIREO_SEND(0x95, operand, cpu.B)
-        VIREO_SEND(0x96, operand, cpu.X)
-        VIREO_SEND(0x97, operand, cpu.Y)
-        VIREO_RECEIVE(0x98, cpu.A)
-        VIREO_RECEIVE(0x99, cpu.B)
-        VIREO_RECEIVE(0x9A, cpu.X)
-        VIREO_RECEIVE(0x9B, cpu.Y)
+        VIREO_SEND(SNDA, operand, cpu.A)
+        VIREO_SEND(SNDB, operand, cpu.B)
+        VIREO_SEND(SNDX, operand, cpu.X)
+        VIREO_SEND(SNDY, operand, cpu.Y)
+        VIREO_RECEIVE(RCVA, cpu.A)
+        VIREO_RECEIVE(RCVB, cpu.B)
+        VIREO_RECEIVE(RCVX, cpu.X)
+        VIREO_RECEIVE(RCVY, cpu.Y)
         // B arithmetic and the other stack registers.
-        VIREO_OP(0x9C, incrementB(cpu))
-        VIREO_OP(0x9D, decrementB(cpu))
-        VIREO_OP(0x9E, pushWord(m, cpu.B))
-        VIREO_OP(0x9F, popRegister(m, cpu.B))
-        VIREO_OP(0xA0, pushWord(m, cpu.X))
-        VIREO_OP(0xA1, popRegister(m, cpu.X))
-        VIREO_OP(0xA2, pushWord(m, cpu.Y))
-        VIREO_OP(0xA3, popRegister(m, cpu.Y))
-        VIREO_JUMP(0xA4, cpu.X)
-        VIREO_JUMP(0xA5, cpu.Y)
-        VIREO_OP(0xA6, cpu.X = cpu.B)
-        VIREO_OP(0xA7, cpu.B = cpu.X)
-        VIREO_OP(0xA8, cpu.Y = cpu.B)
-        VIREO_OP(0xA9, cpu.B = cpu.Y)
-        VIREO_OP(0xAA, cpu.Y = cpu.X)
-        VIREO_OP(0xAB, cpu.X = cpu.Y)
-        VIREO_OP(0xAC, addToA(cpu, 16))
-        VIREO_OP(0xAD, subtractFromA(cpu, 16))
-        VIREO_OP(0xAE, incrementMemory(m, operand))
-        VIREO_OP(0xAF, decrementMemory(m, operand))
-        VIREO_OP(0xB0, cpu.SP = readWord(bus, kStackBase))  // RSP
-        VIREO_OP(0xB1, cpu.A = reverseDigits(cpu.A))        // RVD
-        VIREO_OP(0xB2, cpu.A = swapBytes(cpu.A))            // SWN
+        VIREO_OP(INB, incrementB(cpu))
+        VIREO_OP(DEB, decrementB(cpu))
+        VIREO_OP(PSHB, pushWord(m, cpu.B))
+        VIREO_OP(POPB, popRegister(m, cpu.B))
+        VIREO_OP(PSHX, pushWord(m, cpu.X))
+        VIREO_OP(POPX, popRegister(m, cpu.X))
+        VIREO_OP(PSHY, pushWord(m, cpu.Y))
+        VIREO_OP(POPY, popRegister(m, cpu.Y))
+        VIREO_JUMP(JTX, cpu.X)
+        VIREO_JUMP(JTY, cpu.Y)
+        VIREO_OP(TBX, cpu.X = cpu.B)
+        VIREO_OP(TXB, cpu.B = cpu.X)
+        VIREO_OP(TBY, cpu.Y = cpu.B)
+        VIREO_OP(TYB, cpu.B = cpu.Y)
+        VIREO_OP(TXY, cpu.Y = cpu.X)
+        VIREO_OP(TYX, cpu.X = cpu.Y)
+        VIREO_OP(IN16, addToA(cpu, 16))
+        VIREO_OP(DE16, subtractFromA(cpu, 16))
+        VIREO_OP(INM, incrementMemory(m, operand))
+        VIREO_OP(DEM, decrementMemory(m, operand))
+        VIREO_OP(RSP, cpu.SP = readWord(bus, kStackBase))
+        VIREO_OP(RVD, cpu.A = reverseDigits(cpu.A))
+        VIREO_OP(SWN, cpu.A = swapBytes(cpu.A))
         // Arithmetic with memory operands: IV takes the operand value.
-        VIREO_OP(0xB3, addToA(cpu, withIV(cpu, readWord(bus, operand))))
-        VIREO_OP(0xB4, subtractFromA(cpu, withIV(cpu, readWord(bus, operand))))
-        VIREO_OP(0xB5, addToA(cpu, withIV(cpu, readWord(bus, readWord(bus, operand)))))
-        VIREO_OP(0xB6, subtractFromA(cpu, withIV(cpu, readWord(bus, readWord(bus, operand)))))
+        VIREO_OP(ADM, addToA(cpu, withIV(cpu, readWord(bus, operand))))
+        VIREO_OP(SUM, subtractFromA(cpu, withIV(cpu, readWord(bus, operand))))
+        VIREO_OP(ADI, addToA(cpu, withIV(cpu, readWord(bus, readWord(bus, operand)))))
+        VIREO_OP(SUI, subtractFromA(cpu, withIV(cpu, readWord(bus, readWord(bus, operand)))))
         // Subroutine calls through the stack.
-        case 0xB7: {  // JSPH
-            beginStep<0xB7, F>(m, pc, operand);
+        case Op::JSPH: {
+            beginStep<Op::JSPH, F>(m, pc, operand);
             pushReturnAddress(m, static_cast<Word>(pc + 2));
-            VIREO_END((jumpTo<0xB7, F>(m, operand)))
+            VIREO_END((jumpTo<Op::JSPH, F>(m, operand)))
         }
-        case 0xB8: {  // RSPOP
-            beginStep<0xB8, F>(m, pc, operand);
+        case Op::RSPOP: {
+            beginStep<Op::RSPOP, F>(m, pc, operand);
             cpu.r = 0;
-            VIREO_END((jumpTo<0xB8, F>(m, popWord(m))))
+            VIREO_END((jumpTo<Op::RSPOP, F>(m, popWord(m))))
         }
-        VIREO_OP(0xB9, cpu.C = 1)
-        VIREO_OP(0xBA, cpu.U1 = 1)
-        VIREO_OP(0xBB, cpu.U1 = 0)
-        VIREO_OP(0xBC, cpu.U2 = 1)
-        VIREO_OP(0xBD, cpu.U2 = 0)
-        VIREO_BRANCH(0xBE, cpu.U1)
-        VIREO_BRANCH(0xBF, !cpu.U1)
-        VIREO_BRANCH(0xC0, cpu.U2)
-        VIREO_BRANCH(0xC1, !cpu.U2)
-        VIREO_OP(0xC2, pushWord(m, statusForStep(cpu)))                 // PSHS
-        VIREO_SEND(0xC3, kTerminalChannel, operand)  // SNDN
-        VIREO_SLOW_OP(0xFE, executeBreak<0xFE>(m, pc))
-        VIREO_SLOW_OP(0xFF, executeHalt<0xFF>(m, pc))
+        VIREO_OP(SEC, cpu.C = 1)
+        VIREO_OP(SU1, cpu.U1 = 1)
+        VIREO_OP(CU1, cpu.U1 = 0)
+        VIREO_OP(SU2, cpu.U2 = 1)
+        VIREO_OP(CU2, cpu.U2 = 0)
+        VIREO_BRANCH(B1S, cpu.U1)
+        VIREO_BRANCH(B1C, !cpu.U1)
+        VIREO_BRANCH(B2S, cpu.U2)
+        VIREO_BRANCH(B2C, !cpu.U2)
+        VIREO_OP(PSHS, pushWord(m, statusForStep(cpu)))
+        VIREO_SEND(SNDN, kTerminalChannel, operand)
+        VIREO_SLOW_OP(BRK, executeBreak<Op::BRK>(m, pc))
+        VIREO_SLOW_OP(HLT, executeHalt<Op::HLT>(m, pc))
         default:
             VIREO_TO_FULL_PASS()
             if constexpr (F == Form::Step) return executeInvalid(m, pc, opcode, operand);

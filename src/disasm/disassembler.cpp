@@ -45,7 +45,9 @@ ListingLine formatListingLine(const MemoryBus& bus, Word address) {
     }
     if (decoded.calculatesAddress) text += " *";
     text += '\n';
-    if (mnemonic == "RESET" || mnemonic == "WAIT") text += kNotFullyEmulatedNote;
+    if (bus.present[address] && (opcode == Op::RESET || opcode == Op::WAIT)) {
+        text += kNotFullyEmulatedNote;
+    }
     line.wordsConsumed = decoded.hasOperand ? 2 : 1;
     return line;
 }

@@ -1,7 +1,6 @@
 // The disassembler: instruction words as text. The decode itself is the opcode table's
 // (decodeInstruction); this is what the displays make of it: the two-character form of a
-// word, one line of the disassembly listing, and the listing's column header. This is the
-// disasm folder's chief header.
+// word, one line of the disassembly listing, and the listing's column header.
 #pragma once
 
 #include <string>

@@ -75,7 +75,7 @@ std::string cpuDumpText(Machine& machine) {
 
 void runCpuDump(Console& console, Machine& machine) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     printCompactRegisterPanel(console, machine);
     writeText(console, "\n\n\n");
     promptFileName(console);
@@ -83,7 +83,7 @@ void runCpuDump(Console& console, Machine& machine) {
     if (name.empty()) return;
     restoreColor(console);
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
 
     OutputFile file;
     if (!createOrReport(console, file, name + ".cpu", FileMode::Text)) return;

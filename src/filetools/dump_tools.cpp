@@ -27,7 +27,7 @@ constexpr std::string_view kMemoryColumnHeader =
 
 void drawDumpMenu(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "Dump tools menu\n\n");
     printHotLetter(console, 'M', false);
     writeText(console, "emory range\n");
@@ -72,7 +72,7 @@ std::string memoryDumpLine(const MemoryBus& bus, std::uint32_t address) {
 
 void runMemoryDump(Console& console, const MemoryBus& bus) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "Memory range dump tool\n");
     writeText(console, "Start address? Use $ to denote hex.\n");
     const std::optional<int> start = readNumberEntry(console, kRowAfterStart);
@@ -101,7 +101,7 @@ void runMemoryDump(Console& console, const MemoryBus& bus) {
 
 void runStackDump(Console& console, const Machine& machine) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "CPU Stack dump tool\n\n");
     const Word base = machine.bus.memory[kStackBase];
     const auto end = static_cast<Word>(base + kShownStackSize);
@@ -132,11 +132,11 @@ void runStackDump(Console& console, const Machine& machine) {
 void runDumpTools(Console& console, Machine& machine) {
     for (;;) {
         drawDumpMenu(console);
-        const std::uint8_t key = waitForKey(console);
-        if (key == 'r' || console.inputClosed) return;
-        if (key == 'm') runMemoryDump(console, machine.bus);
-        else if (key == 's') runStackDump(console, machine);
-        else if (key == 'c') runCpuDump(console, machine);
+        const KeyEvent key = waitForKey(console);
+        if (key.asciiChar == 'r' || key.inputClosed) return;
+        if (key.asciiChar == 'm') runMemoryDump(console, machine.bus);
+        else if (key.asciiChar == 's') runStackDump(console, machine);
+        else if (key.asciiChar == 'c') runCpuDump(console, machine);
     }
 }
 

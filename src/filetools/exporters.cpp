@@ -41,7 +41,7 @@ struct ExportRequest {
 // cancels with an empty entry or types something that is no number.
 std::optional<ExportRequest> readExportRequest(Console& console, const ExporterTexts& texts) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, texts.title);
     writeText(console, "Use $ to denote hex.\n");
     writeText(console, texts.firstPrompt);
@@ -59,7 +59,7 @@ std::optional<ExportRequest> readExportRequest(Console& console, const ExporterT
 
 void drawExportMenu(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "Memory export tool\n");
     printHotLetter(console, 'D', false);
     writeText(console, "isassemble program\n");
@@ -162,7 +162,7 @@ void runBinaryExport(Console& console, const MemoryBus& bus) {
 
 void runModernRomExportStub(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "This feature is not available yet.\n");
     writeText(console, "Come back at a later date.\n");
     waitForKey(console);
@@ -171,9 +171,9 @@ void runModernRomExportStub(Console& console) {
 void runExportTools(Console& console, const MemoryBus& bus) {
     for (;;) {
         drawExportMenu(console);
-        const std::uint8_t key = waitForKey(console);
-        if (console.inputClosed) return;
-        switch (key) {
+        const KeyEvent key = waitForKey(console);
+        if (key.inputClosed) return;
+        switch (key.asciiChar) {
             case 'd': runListingExport(console, bus); break;
             case 'c': runRomExport(console, bus); break;
             case 'm': runModernRomExportStub(console); break;

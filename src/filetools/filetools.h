@@ -1,7 +1,9 @@
-// The file tools folder's chief header: program loaders, dump tools and exporters.
+// The file tools folder's chief header: program loaders, dump tools, exporters and the
+// memory monitor.
 #pragma once
 
 #include "filetools/dump_tools.h"
 #include "filetools/exporters.h"
 #include "filetools/loader_stubs.h"
+#include "filetools/monitor.h"
 #include "filetools/rom_loader.h"

@@ -4,7 +4,7 @@ namespace vireo {
 
 void runLoaderStub(Console& console, std::string_view title) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, title);
     writeText(console, "This feature is not available yet.\n");
     waitForKey(console);

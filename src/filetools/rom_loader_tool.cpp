@@ -75,10 +75,10 @@ std::string corruptLineReportText(std::int64_t lineNumber, std::string_view line
 
 void printRomLoaderPrompt(Console& console) {
     clearScreen(console);
-    printBanner(console, kBannerTitleAndRule);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "Load ROM Tool\n");
     writeText(console, "File name to load? Press return to exit.\n");
-    writeInColor(console, Colour::LightRed, "Do not include the file extension!\n");
+    writeInColor(console, Color::LightRed, "Do not include the file extension!\n");
 }
 
 bool runRomLoaderTool(Console& console, MemoryBus& bus) {
@@ -86,7 +86,7 @@ bool runRomLoaderTool(Console& console, MemoryBus& bus) {
     const std::string name = readLineOnBar(console);
     restoreColor(console);
     clearScreen(console);
-    printBanner(console, kBannerTitleAndRule);
+    printBanner(console, Banner::TitleAndRule);
     if (name.empty()) return false;
 
     const std::string path = name + std::string(kRomExtension);

@@ -50,9 +50,9 @@ void showOpenFailureDialog(Console& console) {
               "The program can continue but it is recommended that you save your work.\n"
               "Execution logging will be disabled.\n\n\n"
               "Continue with logging disabled?\n");
-    writeInColor(console, Colour::LightGreen, "Y");
+    writeInColor(console, Color::LightGreen, "Y");
     writeText(console, " or ");
-    setColor(console, Colour::LightRed);
+    setColor(console, Color::LightRed);
     writeText(console, "N.");
     writeLine(console);
     restoreColor(console);
@@ -79,7 +79,7 @@ int createLogFile(ExecutionLog& log, const Settings& settings) {
 LogOpening openLog(ExecutionLog& log, Console& console, Settings& settings) {
     if (createLogFile(log, settings) == 0) return LogOpening::Opened;
     showOpenFailureDialog(console);
-    if (waitForKey(console) != 'y') return LogOpening::EndProgram;
+    if (waitForKey(console).asciiChar != 'y') return LogOpening::EndProgram;
     settings.executionLogging = false;
     return LogOpening::ContinueWithout;
 }
@@ -132,10 +132,10 @@ void reportIncompleteLog(ExecutionLog& log, Console& console) {
     message.resize(std::min<std::size_t>(message.size(), kConsoleColumns - 1));
     log.writeError = 0;
     restoreColor(console);
-    moveCursor(console, 0, 23);
+    moveCursor(console, 0, kBarRow);
     writeText(console, std::string(kConsoleColumns, ' '));
-    moveCursor(console, 0, 23);
-    writeInColor(console, Colour::LightRed, message);
+    moveCursor(console, 0, kBarRow);
+    writeInColor(console, Color::LightRed, message);
     waitForKey(console);
 }
 

@@ -1,6 +1,5 @@
 #include "frontend/main_menu.h"
 
-#include "disasm/monitor.h"
 #include "filetools/filetools.h"
 #include "frontend/run_loop.h"
 #include "setup/setup.h"
@@ -101,26 +100,25 @@ void runSelectedTool(Emulator& emulator) {
 void drawMainMenu(Emulator& emulator) {
     Console& console = emulator.console;
     clearScreen(console);
-    printBanner(console, kBannerTitleAndRule);
+    printBanner(console, Banner::TitleAndRule);
     if (!emulator.front.fileLoaded) {
-        setColor(console, Colour::LightRed);
+        setColor(console, Color::LightRed);
         writeText(console, "No file is currently loaded!\n");
     }
-    writeInColor(console, Colour::LightAqua, "Select a function to continue.\n\n");
+    writeInColor(console, Color::LightAqua, "Select a function to continue.\n\n");
     printEntries(console, kEntriesBeforeDisk, std::size(kEntriesBeforeDisk));
-    writeInColor(console, Colour::White,
+    writeInColor(console, Color::White,
                  " Insert disk\t\t\tInsert a disk image into an emulated drive\n");
     printEntries(console, kEntriesAfterDisk, std::size(kEntriesAfterDisk));
     writeText(console, " E");
-    writeInColor(console, Colour::LightGreen, "x");
+    writeInColor(console, Color::LightGreen, "x");
     writeText(console, "it\t\t\t  \tExit the program safely");
     writeLine(console);
 }
 
 void runMainMenu(Emulator& emulator) {
     drawMainMenu(emulator);
-    std::uint8_t key = waitForKey(emulator.console);
-    MenuSelection selection = selectionForKey(key);
+    MenuSelection selection = selectionForKey(waitForKey(emulator.console).asciiChar);
     if (selection == MenuSelection::Run) emulator.front.pauseRequested = false;
     emulator.front.menuSelection = selection;
 }

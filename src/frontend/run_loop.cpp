@@ -66,14 +66,14 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
 // step mode, pause), so that step mode can be left with single key presses.
 void waitForStep(Emulator& emulator) {
     Console& console = emulator.console;
-    waitForKey(console);
-    if (console.inputClosed) {
+    const KeyEvent key = waitForKey(console);
+    if (key.inputClosed) {
         emulator.front.running = false;
         return;
     }
-    const int key = console.lastVirtualKey;
-    if (key == VkEscape || key == VkPause || key == functionKey(12))
-        handleHotKeyOrCharacter(emulator, specialKey(key));
+    const int virtualKey = key.virtualKey;
+    if (virtualKey == VkEscape || virtualKey == VkPause || virtualKey == functionKey(12))
+        handleHotKeyOrCharacter(emulator, specialKey(virtualKey));
 }
 
 void pollKeyboard(Emulator& emulator) {
@@ -103,11 +103,11 @@ bool showStopMessage(Emulator& emulator) {
         return false;
     }
     writeText(console, "\n");
-    waitForKey(console);
+    const KeyEvent key = waitForKey(console);
     markViewOverwritten(emulator);  // the report lies over the view
     cpu.halted = false;
     cpu.stopReason = StopReason::None;
-    if (console.lastVirtualKey == VkEscape) handleHotKeyOrCharacter(emulator, specialKey(VkEscape));
+    if (key.virtualKey == VkEscape) handleHotKeyOrCharacter(emulator, specialKey(VkEscape));
     return emulator.front.running;
 }
 

@@ -8,7 +8,7 @@ namespace vireo {
 
 namespace {
 
-inline constexpr Colour kTerminalViewColour = Colour::LightGreen;
+inline constexpr Color kTerminalViewColor = Color::LightGreen;
 
 std::string_view rowText(const TerminalRow& row) {
     return {reinterpret_cast<const char*>(row.data()), row.size()};
@@ -25,11 +25,11 @@ void requestFullRedraw(TerminalDrawing& drawing) {
 // Cells never hold the console's control bytes (7 to 13 become "." or act on the cursor),
 // so each row goes out as one 80-byte write and fills exactly one console line.
 void drawRows(const TerminalDevice& terminal, Console& console, int first, int end) {
-    const int last = std::min(end, TerminalRows);
+    const int last = std::min(end, kTerminalRows);
     for (int row = std::max(first, 0); row < last; ++row) {
         const TerminalRow& cells = terminal.cells[static_cast<std::size_t>(row)];
         const bool cursorHere = row == terminal.cursorRow && terminal.cursorColumn >= 0 &&
-                                terminal.cursorColumn < TerminalColumns;
+                                terminal.cursorColumn < kTerminalColumns;
         if (!cursorHere) {
             writeGlyphs(console, rowText(cells));
             continue;
@@ -59,7 +59,7 @@ void countTerminalRedraw(TerminalDrawing& drawing) {
 void drawCountedRedraws(TerminalDrawing& drawing, const TerminalDevice& terminal,
                         Console& console) {
     if (drawing.clearWaiting) clearScreen(console);
-    setColor(console, kTerminalViewColour);
+    setColor(console, kTerminalViewColor);
     for (std::uint32_t rows = drawing.dirtyRows; rows != 0; rows &= rows - 1) {
         const int row = std::countr_zero(rows);
         moveCursor(console, 0, row);
@@ -67,7 +67,7 @@ void drawCountedRedraws(TerminalDrawing& drawing, const TerminalDevice& terminal
     }
     drawing.dirtyRows = 0;
     restoreColor(console);
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
     drawing.redrawsWaiting = false;
     drawing.clearWaiting = false;
 }

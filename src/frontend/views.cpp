@@ -35,14 +35,14 @@ void drawSplitView(Emulator& emulator) {
     moveCursor(console, 0, kSplitWindowTop - 1);
     writeLine(console);
     if (run.splitTerminalChanged || redrawRequested(run.terminalDrawing)) {
-        setColor(console, Colour::LightGreen);
+        setColor(console, Color::LightGreen);
         drawRows(emulator.terminal, console, run.splitOffset, run.splitOffset + kSplitWindowRows);
-        const int shown = std::clamp(TerminalRows - run.splitOffset, 0, kSplitWindowRows);
+        const int shown = std::clamp(kTerminalRows - run.splitOffset, 0, kSplitWindowRows);
         for (int row = shown; row < kSplitWindowRows; ++row) writeGlyphs(console, kBlankConsoleRow);
         restoreColor(console);
     }
     run.splitTerminalChanged = false;
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void markViewOverwritten(Emulator& emulator) {
 // draws at every look, puts it back under its text.
 void clearStepPrompt(Emulator& emulator) {
     eraseKeyPrompt(emulator.console);
-    moveCursor(emulator.console, 0, 21);
+    moveCursor(emulator.console, 0, kViewCursorRow);
 }
 
 void selectView(Emulator& emulator, ViewKind view) {
@@ -126,7 +126,7 @@ void pageView(Emulator& emulator, int direction) {
     if (run.currentView == ViewKind::MemoryView) {
         run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase + 32 * direction);
     } else if (run.currentView == ViewKind::SplitView) {
-        run.splitOffset = std::clamp(run.splitOffset + direction, 0, TerminalRows);
+        run.splitOffset = std::clamp(run.splitOffset + direction, 0, kTerminalRows);
         run.terminalDrawing.forceRedraw = true;
     }
 }

@@ -19,7 +19,7 @@ void drawLogViewLines(Emulator& emulator) {
     const int first = lines.next - lines.count + LogViewLines::kCapacity;
     for (int i = 0; i < lines.count; ++i) {
         moveCursor(console, 0, 1);
-        setColor(console, Colour::LightGreen);
+        setColor(console, Color::LightGreen);
         writeGlyphs(console, kViewColumnHeader);
         moveCursor(console, 0, 22);
         restoreColor(console);
@@ -27,7 +27,7 @@ void drawLogViewLines(Emulator& emulator) {
             console,
             lines.records[static_cast<std::size_t>((first + i) % LogViewLines::kCapacity)]);
         writeText(console, "\n\n");
-        moveCursor(console, 0, 21);
+        moveCursor(console, 0, kViewCursorRow);
     }
     lines.count = 0;
 }

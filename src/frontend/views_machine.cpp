@@ -102,15 +102,15 @@ void drawMemoryView(Console& console, const MemoryBus& bus, Word base) {
         text += '\n';
     }
     writeText(console, text);
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
     restoreColor(console);
 }
 
 void drawMessagePage(Console& console, std::string_view message) {
     moveCursor(console, 0, 0);
-    setColor(console, Colour::LightRed);
+    setColor(console, Color::LightRed);
     writeText(console, message);
-    moveCursor(console, 0, 21);
+    moveCursor(console, 0, kViewCursorRow);
     restoreColor(console);
 }
 

@@ -22,7 +22,7 @@ constexpr ContactLine kContactLines[] = {
 
 void drawIdentityPage(Console& console, const Settings&) {
     writeText(console, "This is an emulator for the ");
-    printBanner(console, 0);
+    printBanner(console, Banner::Mark);
     writeText(console, " Vireo 16-bit microprocessor.\n\n");
     writeText(console, "WIN32 version ");
     writeText(console, kVersion);
@@ -30,41 +30,41 @@ void drawIdentityPage(Console& console, const Settings&) {
     writeText(console,
               "The Vireo emulator is open-source software written in C++ by its contributors.\n");
     writeText(console, "For technical support, updates, and more projects by ");
-    printBanner(console, 2);
+    printBanner(console, Banner::Quillmark);
     writeText(console, ":\n");
     for (const ContactLine& line : kContactLines) {
         writeText(console, line.label);
-        writeInColor(console, Colour::LightPurple, line.value);
+        writeInColor(console, Color::LightPurple, line.value);
     }
 }
 
 struct HotKeyLine {
     std::string_view key;
-    Colour colour;
+    Color color;
     std::string_view description;
 };
 
 // F2 has no line.
 constexpr HotKeyLine kHotKeyLines[] = {
-    {"  F1", Colour::LightGreen, " Display the help menu\n"},
-    {"  F3", Colour::LightGreen, " Reset the emulated hardware\n"},
-    {"  F4", Colour::LightAqua, " Terminal view\n"},
-    {"  F5", Colour::LightAqua, " Register view\n"},
-    {"  F6", Colour::LightAqua, " Peripheral view\n"},
-    {"  F7", Colour::LightAqua, " Memory window view\n"},
-    {"  F8", Colour::LightAqua, " Disassembly log view\n"},
-    {"  F9", Colour::LightAqua, " Split view (Default)\n"},
-    {" F10", Colour::LightAqua, " Graphics page view\n"},
-    {" F11", Colour::LightGreen, " Clear terminal screen\n"},
-    {" F12", Colour::LightGreen, " Toggle step mode\n"},
-    {" BRK", Colour::LightGreen, " Pauses emulation until a key is struck\n"},
-    {" ESC", Colour::LightRed, " Exit to menu\n"},
+    {"  F1", Color::LightGreen, " Display the help menu\n"},
+    {"  F3", Color::LightGreen, " Reset the emulated hardware\n"},
+    {"  F4", Color::LightAqua, " Terminal view\n"},
+    {"  F5", Color::LightAqua, " Register view\n"},
+    {"  F6", Color::LightAqua, " Peripheral view\n"},
+    {"  F7", Color::LightAqua, " Memory window view\n"},
+    {"  F8", Color::LightAqua, " Disassembly log view\n"},
+    {"  F9", Color::LightAqua, " Split view (Default)\n"},
+    {" F10", Color::LightAqua, " Graphics page view\n"},
+    {" F11", Color::LightGreen, " Clear terminal screen\n"},
+    {" F12", Color::LightGreen, " Toggle step mode\n"},
+    {" BRK", Color::LightGreen, " Pauses emulation until a key is struck\n"},
+    {" ESC", Color::LightRed, " Exit to menu\n"},
 };
 
 void drawHotKeyPage(Console& console, const Settings&) {
     printPageTitle(console, "Emulator hot keys:\n\n");
     for (const HotKeyLine& line : kHotKeyLines) {
-        setColor(console, line.colour);
+        setColor(console, line.color);
         writeText(console, line.key);
         restoreColor(console);
         writeText(console, line.description);
@@ -128,17 +128,15 @@ void drawTerminalPage(Console& console, const Settings& settings) {
     writeText(console, "All special control codes are listed in the table below:\n");
     // Each description is shown in the effect its code names.
     writeText(console, " $FA [250]\tSBG\t\t");
-    setAttribute(console, static_cast<std::uint8_t>(static_cast<int>(Colour::LightGreen) * 16 +
-                                                    settings.foregroundColor));
+    setAttribute(console, attribute(Color::LightGreen, settings.foregroundColor));
     writeText(console, "Set background color\n");
     restoreColor(console);
     writeText(console, " $FB [251]\tSFG\t\t");
-    writeInColor(console, Colour::LightGreen, "Set foreground color\n");
+    writeInColor(console, Color::LightGreen, "Set foreground color\n");
     writeText(console, " $FC [252]\tTCM\t\t");
-    writeInColor(console, Colour::White, "Toggle color mode\n");
+    writeInColor(console, Color::White, "Toggle color mode\n");
     writeText(console, " $FD [253]\tTIC\t\t");
-    setAttribute(console, static_cast<std::uint8_t>(settings.foregroundColor * 16 +
-                                                    settings.backgroundColor));
+    setAttribute(console, attribute(settings.foregroundColor, settings.backgroundColor));
     writeText(console, "Toggle inverse colors\n");
     restoreColor(console);
     writeText(console, " $FE [254]\tRES\t\tReset terminal to defaults\n");
@@ -156,9 +154,9 @@ void drawFinalWordPage(Console& console, const Settings&) {
     writeText(console,
               "If you have interest in this architecture, please feel free to get in touch\n\n");
     writeText(console, "and find out what ");
-    writeInColor(console, Colour::LightAqua, "YOU");
+    writeInColor(console, Color::LightAqua, "YOU");
     writeText(console, " can do with the ");
-    printBanner(console, 0);
+    printBanner(console, Banner::Mark);
     writeText(console, " Vireo microprocessor today!\n");
 }
 
@@ -173,10 +171,10 @@ constexpr int kLegalPage = 6;
 
 void startPage(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
 }
 
-std::uint8_t endPage(Console& console, int page) {
+KeyEvent endPage(Console& console, int page) {
     printPageCounter(console, page, kAboutPageCount);
     return waitForKey(console);
 }
@@ -187,13 +185,12 @@ void showAboutPages(Console& console, const Settings& settings) {
     for (int page = 1; page <= kAboutPageCount; ++page) {
         startPage(console);
         kPages[page - 1](console, settings);
-        const std::uint8_t key = endPage(console, page);
-        if (console.inputClosed) return;
-        if (page == kLegalPage && key == 'l') {
+        const KeyEvent key = endPage(console, page);
+        if (key.inputClosed) return;
+        if (page == kLegalPage && key.asciiChar == 'l') {
             startPage(console);
             drawLegalContinuation(console);
-            endPage(console, page);
-            if (console.inputClosed) return;
+            if (endPage(console, page).inputClosed) return;
         }
     }
 }

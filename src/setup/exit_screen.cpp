@@ -4,18 +4,18 @@ namespace vireo {
 
 bool confirmExit(Console& console) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, "Are you ");
-    writeInColor(console, Colour::LightYellow, "sure");
+    writeInColor(console, Color::LightYellow, "sure");
     writeText(console, " you want to exit?\n");
-    setColor(console, Colour::LightRed);
+    setColor(console, Color::LightRed);
     writeText(console, "All unsaved data will be lost!\n\n");
-    writeInColor(console, Colour::LightGreen, "Y");
+    writeInColor(console, Color::LightGreen, "Y");
     writeText(console, " or ");
-    writeInColor(console, Colour::LightRed, "N");
+    writeInColor(console, Color::LightRed, "N");
     writeText(console, ".");
     writeLine(console);
-    return waitForKey(console) == 'y';
+    return waitForKey(console).asciiChar == 'y';
 }
 
 }  // namespace vireo

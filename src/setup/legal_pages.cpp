@@ -54,14 +54,14 @@ constexpr Condition kConditions[] = {
 void drawLegalPage(Console& console, const Settings&) {
     printPageTitle(console, "Legal information:\n\n");
     writeLines(console, kDisclaimer);
-    writeInColor(console, Colour::White, "Press L for more information...\n");
+    writeInColor(console, Color::White, "Press L for more information...\n");
 }
 
 void drawLegalContinuation(Console& console) {
     printPageTitle(console, "Legal information continued:\n\n");
     writeLines(console, kIntroduction);
     for (const Condition& condition : kConditions) {
-        writeInColor(console, Colour::LightGreen, " *");
+        writeInColor(console, Color::LightGreen, " *");
         writeText(console, condition.firstLine);
         writeText(console, condition.continuation);
     }

@@ -10,7 +10,7 @@
 namespace vireo {
 
 inline void printPageTitle(Console& console, std::string_view title) {
-    setColor(console, Colour::LightAqua);
+    setColor(console, Color::LightAqua);
     writeText(console, title);
     restoreColor(console);
 }

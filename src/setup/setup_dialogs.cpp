@@ -18,7 +18,7 @@ std::optional<int> parsedValue(std::string_view text) {
 
 void startDialog(Console& console, std::string_view title) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     writeText(console, title);
 }
 
@@ -29,14 +29,12 @@ std::uint8_t readTypedCharacter(Console& console) {
         const KeyEvent event = nextKeyEvent(console);
         if (event.inputClosed) return 0;
         if (!event.keyDown || event.virtualKey == VkNone) continue;
-        console.lastVirtualKey = event.virtualKey;
-        console.lastKeyChar = event.asciiChar;
         if (event.asciiChar != 0) return event.asciiChar;
     }
 }
 
 // clang-format off
-constexpr std::string_view kColourList[] = {
+constexpr std::string_view kColorList[] = {
     " 0. Black\t8. Gray\n",
     " 1. Blue\t9. Light Blue\n",
     " 2. Green\tA. Light Green\n",
@@ -83,30 +81,30 @@ std::optional<std::int32_t> decimalEntry(std::string_view text) {
     return parsedValue(text);
 }
 
-std::optional<int> colourForCharacter(std::uint8_t character) {
+std::optional<Color> colorForCharacter(std::uint8_t character) {
     if (character >= 'A' && character <= 'Z') character = static_cast<std::uint8_t>(character + 32);
-    if (character >= '0' && character <= '9') return character - '0';
-    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+    if (character >= '0' && character <= '9') return static_cast<Color>(character - '0');
+    if (character >= 'a' && character <= 'f') return static_cast<Color>(character - 'a' + 10);
     return std::nullopt;
 }
 
-void runColourDialog(Console& console, Settings& settings) {
+void runColorDialog(Console& console, Settings& settings) {
     startDialog(console, "");
-    const int savedBackgroundColor = settings.backgroundColor;
-    const int savedForegroundColor = settings.foregroundColor;
+    const Color savedBackgroundColor = settings.backgroundColor;
+    const Color savedForegroundColor = settings.foregroundColor;
     writeText(console, "Available colors:\n");
-    for (std::string_view line : kColourList) writeText(console, line);
+    for (std::string_view line : kColorList) writeText(console, line);
 
     writeText(console, "Choose a background color.\n-");
     settings.backgroundColor =
-        colourForCharacter(readTypedCharacter(console)).value_or(savedBackgroundColor);
+        colorForCharacter(readTypedCharacter(console)).value_or(savedBackgroundColor);
     writeText(console, "Choose a foreground color.\n-");
     settings.foregroundColor =
-        colourForCharacter(readTypedCharacter(console)).value_or(savedForegroundColor);
+        colorForCharacter(readTypedCharacter(console)).value_or(savedForegroundColor);
 
     startDialog(console, "Are these colors okay?\n");  // in the new colours
     writeText(console, "Y or N.\n");
-    if (waitForKey(console) == 'n') {
+    if (waitForKey(console).asciiChar == 'n') {
         settings.backgroundColor = savedBackgroundColor;
         settings.foregroundColor = savedForegroundColor;
     }

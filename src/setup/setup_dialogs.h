@@ -18,10 +18,10 @@ std::optional<std::uint16_t> addressEntry(std::string_view text);
 // A decimal entry ("$" not accepted): the digits up to the first non-digit.
 std::optional<std::int32_t> decimalEntry(std::string_view text);
 
-// Colour index for a typed character: 0-9 and a-f (either case); nothing for others.
-std::optional<int> colourForCharacter(std::uint8_t character);
+// The color a typed character names: 0-9 and a-f (either case); nothing for others.
+std::optional<Color> colorForCharacter(std::uint8_t character);
 
-void runColourDialog(Console& console, Settings& settings);
+void runColorDialog(Console& console, Settings& settings);
 void runMemoryRangeDialog(Console& console, Settings& settings, MemoryBus& bus, bool& fileLoaded);
 void runEditorStartDialog(Console& console, Settings& settings);
 void runSlowModeWaitDialog(Console& console, Settings& settings);

@@ -24,9 +24,9 @@ void printStateEntry(Console& console, char label, std::string_view text, bool o
 
 // A value word in its own colour, then the closing bracket in normal colours.
 void printWordEntry(Console& console, char label, std::string_view text, std::string_view word,
-                    Colour colour) {
+                    Color color) {
     printEntryStart(console, label, text);
-    setColor(console, colour);
+    setColor(console, color);
     writeText(console, word);
     restoreColor(console);
     writeText(console, "]\n");
@@ -49,7 +49,7 @@ void actOnKey(Console& console, Settings& settings, MemoryBus& bus, bool& fileLo
               std::uint8_t key) {
     switch (key) {
         case 'u': undoSettings(settings); break;
-        case '1': runColourDialog(console, settings); break;
+        case '1': runColorDialog(console, settings); break;
         case '2': runMemoryRangeDialog(console, settings, bus, fileLoaded); break;
         case '3': runEditorStartDialog(console, settings); break;
         case '4': settings.executionLogging = !settings.executionLogging; break;
@@ -83,7 +83,7 @@ void actOnKey(Console& console, Settings& settings, MemoryBus& bus, bool& fileLo
 
 void drawSetupScreen(Console& console, const Settings& settings) {
     clearScreen(console);
-    printBanner(console, 3);
+    printBanner(console, Banner::TitleAndRule);
     printEntryStart(console, '1', "Screen colors\n");
     printValueEntry(console, '2', "Memory size\t\t\t\t\t\t\t[$", toHex4(settings.memorySize),
                     "]\n");
@@ -94,13 +94,13 @@ void drawSetupScreen(Console& console, const Settings& settings) {
     printStateEntry(console, '5', "Toggle nextline\t\t\t\t\t\t[", settings.nextline, false);
     const bool fast = settings.emulationMode == EmulationMode::Fast;
     printWordEntry(console, '6', "Change emulation mode\t\t\t\t\t[", fast ? "FAST" : "ACCURATE",
-                   fast ? Colour::LightGreen : Colour::LightRed);
+                   fast ? Color::LightGreen : Color::LightRed);
     const bool high = settings.waitLine == WaitLine::High;
     printWordEntry(console, '7', "Toggle WAIT line status\t\t\t\t\t[", high ? "HIGH" : "LOW",
-                   high ? Colour::LightRed : Colour::LightGreen);
+                   high ? Color::LightRed : Color::LightGreen);
     const bool halt = settings.invalidOpBehavior == InvalidOpBehavior::Halt;
     printWordEntry(console, '8', "Toggle invalid operation behavior\t\t\t\t[",
-                   halt ? "HALT" : "IGNORE", halt ? Colour::LightRed : Colour::LightGreen);
+                   halt ? "HALT" : "IGNORE", halt ? Color::LightRed : Color::LightGreen);
     printStateEntry(console, '9', "Toggle slow mode\t\t\t\t\t\t[", settings.slowMode, true);
     printValueEntry(console, 'A', "Set slow mode wait period\t\t\t\t\t[",
                     std::to_string(settings.slowModeWaitMs), "ms]\n");
@@ -122,9 +122,9 @@ void runSetupMenu(Console& console, Settings& settings, MemoryBus& bus, bool& fi
     // Drawn anew after every key and dialog, in the colours then in force.
     for (;;) {
         drawSetupScreen(console, settings);
-        const std::uint8_t key = waitForKey(console);
-        if (key == 'r' || console.inputClosed) return;
-        actOnKey(console, settings, bus, fileLoaded, key);
+        const KeyEvent key = waitForKey(console);
+        if (key.asciiChar == 'r' || key.inputClosed) return;
+        actOnKey(console, settings, bus, fileLoaded, key.asciiChar);
     }
 }
 

@@ -23,14 +23,14 @@ void fillScreen(TerminalDevice& terminal, std::uint8_t glyph) {
 // overflow..23 up by one and blanks the bottom row, so rows 0..overflow-2 keep their
 // text; the steps are done at once here. An overflow of a whole screen or more blanks it.
 void scrollUp(TerminalDevice& terminal, std::int64_t overflow) {
-    if (overflow >= TerminalRows) {
+    if (overflow >= kTerminalRows) {
         fillScreen(terminal, ' ');
         return;
     }
     const int steps = static_cast<int>(overflow);
-    for (int row = steps - 1; row < TerminalRows; ++row) {
+    for (int row = steps - 1; row < kTerminalRows; ++row) {
         const int source = row + steps;
-        if (source < TerminalRows) {
+        if (source < kTerminalRows) {
             terminal.cells[static_cast<std::size_t>(row)] =
                 terminal.cells[static_cast<std::size_t>(source)];
         } else {
@@ -46,13 +46,13 @@ void normaliseCursor(TerminalDevice& terminal, TerminalChange& change, std::int6
                      std::int64_t column) {
     if (row < 0) row = 0;
     if (column < 0) column = 0;  // only a negative tab width moves left of the row
-    if (column > TerminalColumns) {
-        row += column / (TerminalColumns + 1);
-        column %= TerminalColumns + 1;
+    if (column > kTerminalColumns) {
+        row += column / (kTerminalColumns + 1);
+        column %= kTerminalColumns + 1;
     }
-    if (row >= TerminalRows) {
-        scrollUp(terminal, row - (TerminalRows - 1));
-        row = TerminalRows - 1;
+    if (row >= kTerminalRows) {
+        scrollUp(terminal, row - (kTerminalRows - 1));
+        row = kTerminalRows - 1;
         showAllAnew(change);
     }
     terminal.cursorRow = static_cast<int>(row);
@@ -65,7 +65,7 @@ std::uint8_t& cursorCell(TerminalDevice& terminal) {
 }
 
 void putGlyph(TerminalDevice& terminal, TerminalChange& change, std::uint8_t byte) {
-    if (terminal.cursorColumn == TerminalColumns) {
+    if (terminal.cursorColumn == kTerminalColumns) {
         normaliseCursor(terminal, change, std::int64_t{terminal.cursorRow} + 1, 0);
     }
     cursorCell(terminal) = byte < 32 ? std::uint8_t{'.'} : byte;
@@ -78,7 +78,7 @@ TerminalChange resetTerminal(TerminalDevice& terminal, InputFifo& input) {
     fillScreen(terminal, 0);
     terminal.cursorRow = 1;
     terminal.cursorColumn = 0;
-    for (std::size_t i = 0; i < kTerminalName.size() && i < TerminalColumns; ++i) {
+    for (std::size_t i = 0; i < kTerminalName.size() && i < kTerminalColumns; ++i) {
         terminal.cells[0][i] = static_cast<std::uint8_t>(kTerminalName[i]);
     }
     fifoClear(input);
@@ -96,8 +96,8 @@ TerminalChange putByte(TerminalDevice& terminal, InputFifo& input, const Setting
     switch (byte) {
         case kTerminalSetBackground:
         case kTerminalSetForeground:
-        case kTerminalColourMode:
-        case kTerminalColourIndex: return {};
+        case kTerminalColorMode:
+        case kTerminalColorIndex: return {};
         case kTerminalReset: return resetTerminal(terminal, input);
         case kTerminalBell:
             ++terminal.bells;
@@ -105,7 +105,7 @@ TerminalChange putByte(TerminalDevice& terminal, InputFifo& input, const Setting
             break;
         case kTerminalBackspace:
             if (--column < 0) {
-                column = TerminalColumns - 1;
+                column = kTerminalColumns - 1;
                 if (row > 0) --row;
             }
             terminal.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = ' ';
@@ -128,7 +128,7 @@ TerminalChange putByte(TerminalDevice& terminal, InputFifo& input, const Setting
             break;
         case kTerminalDelete:
             ++column;
-            if (column >= TerminalColumns) {
+            if (column >= kTerminalColumns) {
                 column = 0;
                 ++row;
             }

@@ -13,8 +13,8 @@
 
 namespace vireo {
 
-inline constexpr int TerminalRows = 24;
-inline constexpr int TerminalColumns = 80;
+inline constexpr int kTerminalRows = 24;
+inline constexpr int kTerminalColumns = 80;
 
 // Control codes with a meaning of their own; every other byte is a glyph.
 inline constexpr std::uint8_t kTerminalBell = 7;
@@ -27,18 +27,18 @@ inline constexpr std::uint8_t kTerminalCarriageReturn = 13;
 inline constexpr std::uint8_t kTerminalDelete = 127;
 inline constexpr std::uint8_t kTerminalSetBackground = 0xFA;  // "SBG", no effect
 inline constexpr std::uint8_t kTerminalSetForeground = 0xFB;  // "SFG", no effect
-inline constexpr std::uint8_t kTerminalColourMode = 0xFC;     // "TCM", no effect
-inline constexpr std::uint8_t kTerminalColourIndex = 0xFD;    // "TIC", no effect
+inline constexpr std::uint8_t kTerminalColorMode = 0xFC;      // "TCM", no effect
+inline constexpr std::uint8_t kTerminalColorIndex = 0xFD;     // "TIC", no effect
 inline constexpr std::uint8_t kTerminalReset = 0xFE;          // "RES"
 inline constexpr std::uint8_t kTerminalClear = 0xFF;          // "CLS"
 
-using TerminalRow = std::array<std::uint8_t, TerminalColumns>;
-inline constexpr std::uint32_t kAllTerminalRows = (1u << TerminalRows) - 1;
+using TerminalRow = std::array<std::uint8_t, kTerminalColumns>;
+inline constexpr std::uint32_t kAllTerminalRows = (1u << kTerminalRows) - 1;
 
 struct TerminalDevice {
     // Row-major, so that a row goes to the console in one piece: cells[row][column].
     // 0 after a reset (shown blank), a space after a clear.
-    std::array<TerminalRow, TerminalRows> cells{};
+    std::array<TerminalRow, kTerminalRows> cells{};
     int cursorRow = 1;     // 0..23 between operations
     int cursorColumn = 0;  // 0..80 between operations; 80 rests after the row's last cell
     int bells = 0;         // bell codes received and not yet sounded (the reader zeroes it)

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/identity.h"
 #include "filetools/filetools_test_support.h"
 
 namespace vireo {
@@ -57,7 +58,7 @@ TEST(AssemblerBinary, AssemblesReportsAndExitsAsDocumented) {
 
     result = runShell("'" + assembler + "' --version");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "Vireo assembler version 0.07w\n");
+    EXPECT_EQ(result.output, "Vireo assembler version " + std::string(kVersion) + "\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "asm/asm_command.h"
 #include "asm/assembler.h"
 #include "asm/command_test_support.h"
+#include "common/identity.h"
 #include "support/temp_dir.h"
 
 namespace vireo {
@@ -190,7 +191,7 @@ TEST(AssemblerCommand, HelpAndVersion) {
     EXPECT_NE(result.out.find("vireo-asm(1)"), std::string::npos);
     result = runCommand({"--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Vireo assembler version 0.07w\n");
+    EXPECT_EQ(result.out, "Vireo assembler version " + std::string(kVersion) + "\n");
 }
 
 TEST(AssemblerCommand, ADashedFileNameAfterDoubleDash) {

@@ -2,6 +2,7 @@
 
 #include "common/number_format.h"
 #include "support/headless_console.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -12,8 +13,8 @@ using testing::trimmed;
 TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
     HeadlessConsole h;
     writeText(h.console, "some text\n\tmore");
-    h.settings.backgroundColor = 1;
-    h.settings.foregroundColor = 14;
+    h.settings.backgroundColor = Color::Blue;
+    h.settings.foregroundColor = Color::LightYellow;
     clearScreen(h.console);
     for (int y = 0; y < kConsoleRows; ++y)
         for (int x = 0; x < kConsoleColumns; ++x) {
@@ -24,11 +25,11 @@ TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
     EXPECT_EQ(h.console.screen.attribute, 0x1E);
 }
 
-TEST(Banner, VariantThreeHasTitleAndFullWidthRuleInItsOwnAttribute) {
+TEST(Banner, TitleAndRuleHasAFullWidthRuleInItsOwnAttribute) {
     HeadlessConsole h;
-    h.settings.backgroundColor = 2;
-    printBanner(h.console, 3);
-    EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
+    h.settings.backgroundColor = Color::Green;
+    printBanner(h.console, Banner::TitleAndRule);
+    EXPECT_EQ(trimmed(h.row(0)), kBannerTitleRow);
     EXPECT_EQ(h.row(1), std::string(80, '='));
     EXPECT_EQ(h.attributeAt(0, 0), 2 * 16 + 10);
     EXPECT_EQ(h.attributeAt(1, 0), 2 * 16 + 11);
@@ -40,19 +41,19 @@ TEST(Banner, VariantThreeHasTitleAndFullWidthRuleInItsOwnAttribute) {
 
 TEST(Banner, OtherVariants) {
     struct Case {
-        int variant;
-        const char* row0;
+        Banner variant;
+        std::string row0;
         int cursorY;
     };
-    for (Case c : {Case{0, "Kyt", 0}, Case{1, "Kyt Vireo Emulator version 0.07w", 2},
-                   Case{2, "Kyt Quillmark", 0}}) {
+    for (const Case& c : {Case{Banner::Mark, "Kyt", 0}, Case{Banner::Title, kBannerTitleRow, 2},
+                          Case{Banner::Quillmark, "Kyt Quillmark", 0}}) {
         HeadlessConsole h;
         printBanner(h.console, c.variant);
-        EXPECT_EQ(trimmed(h.row(0)), c.row0) << c.variant;
-        EXPECT_EQ(h.console.screen.cursorY, c.cursorY) << c.variant;
+        EXPECT_EQ(trimmed(h.row(0)), c.row0) << static_cast<int>(c.variant);
+        EXPECT_EQ(h.console.screen.cursorY, c.cursorY) << static_cast<int>(c.variant);
     }
     HeadlessConsole h;
-    printBanner(h.console, 2);
+    printBanner(h.console, Banner::Quillmark);
     EXPECT_EQ(h.attributeAt(4, 0), 14);
 }
 
@@ -85,18 +86,18 @@ TEST(Labels, PageCounterColumns) {
     }
 }
 
-TEST(Labels, StateLabelColoursFollowTheSense) {
+TEST(Labels, StateLabelColorsFollowTheSense) {
     struct Case {
         bool on, inverted;
         const char* text;
-        int colour;
+        int color;
     };
     for (Case c : {Case{true, false, "ENABLED]", 10}, Case{false, false, "DISABLED]", 12},
                    Case{true, true, "ENABLED]", 12}, Case{false, true, "DISABLED]", 10}}) {
         HeadlessConsole h;
         printStateLabel(h.console, c.on, c.inverted);
         EXPECT_EQ(trimmed(h.row(0)), c.text);
-        EXPECT_EQ(h.attributeAt(0, 0), c.colour);
+        EXPECT_EQ(h.attributeAt(0, 0), c.color);
         EXPECT_EQ(h.console.screen.cursorY, 1);
     }
 }
@@ -148,15 +149,12 @@ TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
     h.input.script.push_back(KeyEvent{false, 'A', 'a', false});  // a key release
     h.input.script.push_back(specialKey(VkShift));               // Shift: character 0
     h.type("r");
-    EXPECT_EQ(waitForKey(h.console), 0);  // Shift comes back as character 0
-    EXPECT_EQ(h.console.lastVirtualKey, VkShift);
-    EXPECT_EQ(waitForKey(h.console), 'r');
-    EXPECT_EQ(h.console.lastVirtualKey, 'R');
-    EXPECT_EQ(h.console.lastKeyChar, 'r');
+    EXPECT_EQ(waitForKey(h.console), specialKey(VkShift));  // Shift comes back as character 0
+    EXPECT_EQ(waitForKey(h.console), (KeyEvent{true, 'R', 'r', false}));
     EXPECT_EQ(trimmed(h.row(24)), "Waiting for user...");
     EXPECT_EQ(h.attributeAt(0, 24), 8);
     h.input.script.push_back(KeyEvent{true, VkNone, 'x', false});  // no virtual key: skipped
-    EXPECT_EQ(waitForKey(h.console), 0);                           // then input ends
+    EXPECT_EQ(waitForKey(h.console), closedEvent());               // then input ends
     EXPECT_TRUE(h.console.inputClosed);
 }
 

@@ -12,6 +12,7 @@
 #include "core/engine.h"
 #include "core/interrupts.h"
 #include "core/io_channels.h"
+#include "core/opcode_table.h"
 #include "random_machine.h"
 #include "reference_pass.h"
 
@@ -25,8 +26,8 @@ constexpr int kBatchesPerTrial = 300;
 // between plain instructions, with sends to other channels, jumps anywhere and the random
 // words (stops, slow instructions) left here and there.
 void writeSendingProgram(Machine& m, test::Random& rng) {
-    constexpr std::array<Word, 5> kSends = {0xC3, 0x94, 0x95, 0x96, 0x97};
-    constexpr std::array<Word, 4> kPlain = {0x00, 0x31, 0x05, 0x1C};  // NOP INX LDAN ADN
+    constexpr std::array<Word, 5> kSends = {Op::SNDN, Op::SNDA, Op::SNDB, Op::SNDX, Op::SNDY};
+    constexpr std::array<Word, 4> kPlain = {Op::NOP, Op::INX, Op::LDAN, Op::ADN};
     for (int a = 0; a + 1 < kAddressCount; a += 2) {
         const auto address = static_cast<std::size_t>(a);
         Word& opcode = m.bus.memory[address];
@@ -39,7 +40,7 @@ void writeSendingProgram(Machine& m, test::Random& rng) {
             opcode = kPlain[rng.below(static_cast<unsigned>(kPlain.size()))];
             operand = rng.word();
         } else if (kind < 93) {
-            opcode = 0x3B;  // JMP
+            opcode = Op::JMP;
             operand = rng.word();
         }
     }
@@ -147,8 +148,7 @@ TEST(CollectedTerminalWrites, ABatchThatDoesNotCollectEndsAtTheFirstWrite) {
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
     resetCpu(*machine);
-    // LDAN 'a'; SNDA 0; SNDN 'b'; JMP 0.
-    const Word program[] = {0x05, 'a', 0x94, 0, 0xC3, 'b', 0x3B, 0};
+    const Word program[] = {Op::LDAN, 'a', Op::SNDA, 0, Op::SNDN, 'b', Op::JMP, 0};
     for (Word a = 0; a < 8; ++a) machine->bus.memory[a] = program[a];
     Settings settings;
     BatchResult result = runMachinePasses(*machine, settings, TraceText{}, {100, false, false});

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "core/interrupts.h"
 #include "core/io_channels.h"
+#include "core/opcode_table.h"
 #include "core_test_support.h"
 
 namespace vireo {
@@ -26,7 +27,7 @@ TraceText pass(Machine& machine, const Settings& settings = Settings{},
 
 TEST(Engine, HaltAtZeroReportsTheAddressAfterIt) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x00FF});
+    load(*machine, 0x0000, {Op::HLT});
     const TraceText text = pass(*machine);
     EXPECT_STREQ(text.mnemonic, "HLT");
     EXPECT_TRUE(machine->cpu.halted);
@@ -40,7 +41,7 @@ TEST(Engine, OpenBusStopsWithoutExecuting) {
         auto machine = test::startedMachine();
         Settings settings;
         settings.invalidOpBehavior = behavior;
-        load(*machine, 0x0000, {0x003B, 0x2000});  // JMP $2000
+        load(*machine, 0x0000, {Op::JMP, 0x2000});
         const TraceText jump = pass(*machine, settings);
         const std::uint32_t cyclesBefore = machine->cpu.totalCycles;
         const TraceText text = pass(*machine, settings, jump);
@@ -64,7 +65,7 @@ TEST(Engine, OpenBusStopsWithoutExecuting) {
 
 TEST(Engine, OperandAfterFFFFIsTheWordAtZero) {
     auto machine = test::startedMachine();
-    machine->bus.memory[0xFFFF] = 0x0005;  // LDAN, operand at $0000
+    machine->bus.memory[0xFFFF] = Op::LDAN;  // the operand at $0000
     machine->bus.memory[0x0000] = 0x4321;
     machine->cpu.PC = 0xFFFF;
     pass(*machine);
@@ -76,7 +77,7 @@ TEST(Engine, OperandAfterFFFFIsTheWordAtZero) {
 TEST(Engine, BreakIsEnteredByTheNextPassWithOneMoreCycle) {
     auto machine = test::startedMachine();
     machine->bus.memory[kSoftwareVector] = 0x0100;
-    load(*machine, 0x0000, {0x00FE});  // BRK; $0100 holds NOP
+    load(*machine, 0x0000, {Op::BRK});  // $0100 holds NOP
     pass(*machine);
     EXPECT_TRUE(machine->cpu.pendingInterrupt);
     EXPECT_EQ(machine->cpu.pendingKind, InterruptKind::Software);
@@ -103,7 +104,7 @@ TEST(Engine, BreakIsEnteredByTheNextPassWithOneMoreCycle) {
 TEST(Engine, BreakWithInterruptsDisabledIsDropped) {
     auto machine = test::startedMachine();
     machine->bus.memory[kSoftwareVector] = 0x0100;
-    load(*machine, 0x0000, {0x003A, 0x00FE});  // SID; BRK; NOP at $0002
+    load(*machine, 0x0000, {Op::SID, Op::BRK});  // NOP at $0002
     pass(*machine);
     pass(*machine);
     EXPECT_TRUE(machine->cpu.pendingInterrupt);
@@ -119,8 +120,8 @@ TEST(Engine, BreakWithInterruptsDisabledIsDropped) {
 TEST(Engine, KeyboardByteEntersInterrupt2AndChannel1ReadsOne) {
     auto machine = test::startedMachine();
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
-    load(*machine, 0x0200, {0x0098, 0x0001});  // RCVA channel 1
-    pass(*machine);                            // NOP at $0000 completes an instruction
+    load(*machine, 0x0200, {Op::RCVA, 0x0001});  // channel 1
+    pass(*machine);                              // NOP at $0000 completes an instruction
     pushTypedByte(*machine, 'A');
     pass(*machine);
     const MachineState& cpu = machine->cpu;
@@ -143,7 +144,7 @@ TEST(Engine, KeyboardByteEntersInterrupt2AndChannel1ReadsOne) {
 TEST(Engine, KeyboardInterruptIsALevelUntilTheQueueIsRead) {
     auto machine = test::startedMachine();
     machine->bus.memory[kInterrupt2Vector] = 0x0200;
-    load(*machine, 0x0200, {0x005E});  // RTI without reading the queue
+    load(*machine, 0x0200, {Op::RTI});  // without reading the queue
     pass(*machine);
     pushTypedByte(*machine, 'x');
     pass(*machine);  // entered, RTI executed at once: back to $0001 with D clear
@@ -171,7 +172,7 @@ TEST(Engine, KeyboardByteRightAfterResetIsServedOnceAnInstructionCompleted) {
 TEST(Engine, AccurateModeExecutesNothingButCountsTheLastCycles) {
     auto machine = test::startedMachine();
     Settings settings;
-    load(*machine, 0x0000, {0x0001, 0x0500});  // LDA: 3 cycles
+    load(*machine, 0x0000, {Op::LDA, 0x0500});  // 3 cycles
     pass(*machine, settings);
     settings.emulationMode = EmulationMode::Accurate;
     for (int i = 1; i <= 3; ++i) {
@@ -185,7 +186,7 @@ TEST(Engine, AccurateModeExecutesNothingButCountsTheLastCycles) {
 
 TEST(Engine, TimersCountDownByThePassCycles) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x0001, 0x0500});  // LDA: 3 cycles
+    load(*machine, 0x0000, {Op::LDA, 0x0500});  // 3 cycles
     pass(*machine);
     EXPECT_EQ(machine->cpu.TA, 0xFFFD);
     EXPECT_EQ(machine->cpu.TB, 0xFFFD);
@@ -207,7 +208,7 @@ TEST(Engine, TimerControlBitsSteerTheCounters) {
     };
     for (const Case& c : cases) {
         auto machine = test::startedMachine();
-        load(*machine, 0x0000, {0x0001, 0x0500});
+        load(*machine, 0x0000, {Op::LDA, 0x0500});
         machine->cpu.TA = 100;
         machine->cpu.TB = 100;
         setTimerControl(*machine, c.control);
@@ -221,7 +222,7 @@ TEST(Engine, TimerControlBitsSteerTheCounters) {
 TEST(Engine, TimerBReachingZeroEntersInterrupt2) {
     auto machine = test::startedMachine();
     machine->bus.memory[kInterrupt2Vector] = 0x0300;
-    load(*machine, 0x0000, {0x0000, 0x0001, 0x0500});  // NOP; LDA (3 cycles)
+    load(*machine, 0x0000, {Op::NOP, Op::LDA, 0x0500});  // LDA: 3 cycles
     pass(*machine);
     machine->cpu.TB = 3;
     setTimerControl(*machine, kTimerBInterrupt);
@@ -250,7 +251,7 @@ TEST(Engine, TimerBReachingZeroEntersInterrupt2) {
 
 TEST(Engine, TimerBSteppingOverZeroRaisesNothing) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x0000, 0x0001, 0x0500});
+    load(*machine, 0x0000, {Op::NOP, Op::LDA, 0x0500});
     pass(*machine);
     machine->cpu.TB = 2;
     setTimerControl(*machine, kTimerBInterrupt);
@@ -297,7 +298,7 @@ TEST(Engine, InterruptKindsPrintAsTheirLogCharacters) {
 TEST(Engine, AbsentVectorSendsTheProgramToFFFF) {
     auto machine = test::startedMachine();
     machine->bus.present[kSoftwareVector] = false;
-    load(*machine, 0x0000, {0x00FE});
+    load(*machine, 0x0000, {Op::BRK});
     pass(*machine);
     pass(*machine);  // enters, then the fetch at $FFFF runs the word there (0: NOP)
     EXPECT_EQ(machine->cpu.instructionAddress, 0xFFFF);
@@ -305,7 +306,7 @@ TEST(Engine, AbsentVectorSendsTheProgramToFFFF) {
 
 TEST(Engine, WaitStopsOnlyWithTheLineHigh) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x0067});
+    load(*machine, 0x0000, {Op::WAIT});
     Settings settings;
     const TraceText text = pass(*machine, settings);
     EXPECT_TRUE(machine->cpu.waitSeen);
@@ -316,7 +317,7 @@ TEST(Engine, WaitStopsOnlyWithTheLineHigh) {
               "emulated");
 
     auto low = test::startedMachine();
-    load(*low, 0x0000, {0x0067});
+    load(*low, 0x0000, {Op::WAIT});
     settings.waitLine = WaitLine::Low;
     const TraceText lowText = pass(*low, settings);
     EXPECT_FALSE(low->cpu.halted);
@@ -327,9 +328,9 @@ TEST(Engine, WaitStopsOnlyWithTheLineHigh) {
 
 TEST(Engine, ReturnNotesRenderExactly) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0010, {0x0049, 0x0100});  // JSR $0100
-    load(*machine, 0x0100, {0x005D});          // RTS
-    load(*machine, 0x0012, {0x005D});          // RTS again: no return address
+    load(*machine, 0x0010, {Op::JSR, 0x0100});
+    load(*machine, 0x0100, {Op::RTS});
+    load(*machine, 0x0012, {Op::RTS});  // again: no return address
     machine->cpu.PC = 0x0010;
     pass(*machine);
     TraceText text = pass(*machine);
@@ -371,7 +372,7 @@ TEST(Engine, StopReportsForEveryCode) {
 
 TEST(Engine, ResetInstructionRestartsAtTheResetVector) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x0007, 0x0009, 0x0066});  // LDXN 9; RESET
+    load(*machine, 0x0000, {Op::LDXN, 9, Op::RESET});
     machine->io.channelValue[6] = 0x1234;
     pass(*machine);
     pass(*machine);

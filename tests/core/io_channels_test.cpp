@@ -3,6 +3,7 @@
 
 #include "common/settings.h"
 #include "core/engine.h"
+#include "core/opcode_table.h"
 #include "core_test_support.h"
 
 namespace vireo {
@@ -19,11 +20,11 @@ void run(Machine& machine, Word opcode, Word operand) {
 TEST(IoChannels, UnconnectedChannelReadsFFFFAndIgnoresWrites) {
     auto machine = test::startedMachine();
     machine->cpu.Z = 1;
-    run(*machine, 0x98, 0x0003);  // RCVA 3
+    run(*machine, Op::RCVA, 0x0003);
     EXPECT_EQ(machine->cpu.A, 0xFFFF);
     EXPECT_EQ(machine->cpu.Z, 0);
     const IoChannels before = machine->io;
-    run(*machine, 0x94, 0x0003);  // SNDA 3
+    run(*machine, Op::SNDA, 0x0003);
     EXPECT_EQ(machine->io.channelValue, before.channelValue);
     EXPECT_FALSE(machine->io.channelWritten);
     EXPECT_EQ(machine->io.lastChannel, kNoChannel);
@@ -32,17 +33,17 @@ TEST(IoChannels, UnconnectedChannelReadsFFFFAndIgnoresWrites) {
 TEST(IoChannels, OnlyTheLowFourBitsSelectTheChannel) {
     auto machine = test::startedMachine();
     machine->cpu.A = 0x0BAD;
-    run(*machine, 0x94, 0x0016);  // SNDA $16: channel 6
+    run(*machine, Op::SNDA, 0x0016);  // channel 6
     EXPECT_EQ(machine->io.channelValue[6], 0x0BAD);
     EXPECT_EQ(machine->io.lastChannel, 6);
     EXPECT_TRUE(machine->io.channelWritten);
-    run(*machine, 0x99, 0x0006);  // RCVB 6
+    run(*machine, Op::RCVB, 0x0006);
     EXPECT_EQ(machine->cpu.B, 0x0BAD);
     EXPECT_FALSE(machine->io.channelWritten);  // cleared by the next step
 }
 
 TEST(IoChannels, EverySendRegisterReachesTheTerminalChannel) {
-    const Word opcodes[] = {0x94, 0x95, 0x96, 0x97};
+    const Word opcodes[] = {Op::SNDA, Op::SNDB, Op::SNDX, Op::SNDY};
     for (Word opcode : opcodes) {
         auto machine = test::startedMachine();
         machine->cpu.A = 0x1241;
@@ -50,7 +51,7 @@ TEST(IoChannels, EverySendRegisterReachesTheTerminalChannel) {
         machine->cpu.X = 0x1243;
         machine->cpu.Y = 0x1244;
         run(*machine, opcode, 0x0000);
-        EXPECT_EQ(machine->io.channelValue[0], 0x1241 + (opcode - 0x94)) << opcode;
+        EXPECT_EQ(machine->io.channelValue[0], 0x1241 + (opcode - Op::SNDA)) << opcode;
         EXPECT_EQ(machine->io.lastChannel, 0);
         EXPECT_TRUE(machine->io.channelWritten);
     }
@@ -58,7 +59,7 @@ TEST(IoChannels, EverySendRegisterReachesTheTerminalChannel) {
 
 TEST(IoChannels, SendImmediateGoesToChannel0) {
     auto machine = test::startedMachine();
-    run(*machine, 0xC3, 0x0041);  // SNDN 'A'
+    run(*machine, Op::SNDN, 'A');
     EXPECT_EQ(machine->io.channelValue[0], 0x0041);
     EXPECT_EQ(machine->io.lastChannel, 0);
     EXPECT_TRUE(machine->io.channelWritten);
@@ -67,16 +68,16 @@ TEST(IoChannels, SendImmediateGoesToChannel0) {
 
 TEST(IoChannels, Channel0ReadsTheKeyboardQueueInOrder) {
     auto machine = test::startedMachine();
-    machine->cpu.D = 1;           // keep the receive interrupt out of the way
-    run(*machine, 0x9A, 0x0000);  // RCVX 0, empty queue
+    machine->cpu.D = 1;               // keep the receive interrupt out of the way
+    run(*machine, Op::RCVX, 0x0000);  // an empty queue
     EXPECT_EQ(machine->cpu.X, 0);
     EXPECT_EQ(machine->cpu.Z, 1);
     pushTypedByte(*machine, 0x41);
     pushTypedByte(*machine, 0xC8);
-    run(*machine, 0x9B, 0x0000);  // RCVY 0
+    run(*machine, Op::RCVY, 0x0000);
     EXPECT_EQ(machine->cpu.Y, 0x0041);
     EXPECT_EQ(machine->cpu.Z, 0);
-    run(*machine, 0x98, 0x0010);  // RCVA $10: channel 0 again
+    run(*machine, Op::RCVA, 0x0010);  // channel 0 again
     EXPECT_EQ(machine->cpu.A, 0x00C8);
     EXPECT_TRUE(fifoEmpty(machine->input));
 }
@@ -86,7 +87,7 @@ TEST(IoChannels, DisconnectedChannel0ReadsFFFFAndLeavesTheQueue) {
     machine->cpu.D = 1;
     machine->io.channelConnected[0] = false;
     pushTypedByte(*machine, 0x41);
-    run(*machine, 0x98, 0x0000);
+    run(*machine, Op::RCVA, 0x0000);
     EXPECT_EQ(machine->cpu.A, 0xFFFF);
     EXPECT_FALSE(fifoEmpty(machine->input));
 }

@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "core/engine.h"
 #include "core/machine.h"
+#include "core/opcode_table.h"
 
 namespace vireo {
 namespace {
@@ -99,10 +100,10 @@ TEST(MachineState, MachineAddressesWrapAcrossFFFF) {
     auto machine = startedMachine();
     MachineState& cpu = machine->cpu;
     const Word program[] = {
-        0x68, 0xFFFE,  // STAAX $FFFE: $FFFE + 3 is $0001
-        0x7F, 0xFFFF,  // LDBAY $FFFF: $FFFF + 2 is $0001
-        0x9E,          // PSHB at $FFFF (protected: lost); SP wraps to $0000
-        0x9E,          // PSHB at $0000
+        Op::STAAX, 0xFFFE,  // $FFFE + 3 is $0001
+        Op::LDBAY, 0xFFFF,  // $FFFF + 2 is $0001
+        Op::PSHB,           // at $FFFF (protected: lost); SP wraps to $0000
+        Op::PSHB,           // at $0000
     };
     Word address = 0x0100;
     for (Word word : program) machine->bus.memory[address++] = word;

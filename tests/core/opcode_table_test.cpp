@@ -16,6 +16,8 @@ struct DecodeCase {
     int baseCycles;
 };
 
+// The opcodes as numbers: which number is which instruction is what this table pins down
+// (the other tests name their opcodes).
 TEST(OpcodeTable, DecodesTheEdgeCases) {
     const DecodeCase cases[] = {
         {0x00C4, "Invalid opcode [LO]", false, false, 1},

@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/interrupts.h"
 #include "core/io_channels.h"
+#include "core/opcode_table.h"
 #include "core_test_support.h"
 #include "reference_pass.h"
 
@@ -25,8 +26,8 @@ BatchResult batch(Machine& machine, int maxPasses, bool events = false,
     return runMachinePasses(machine, settings, TraceText{}, PassBatch{maxPasses, events});
 }
 
-// A loop that never needs the run loop: INX; JMP $0000.
-void loadQuietLoop(Machine& machine) { load(machine, 0x0000, {0x0031, 0x003B, 0x0000}); }
+// A loop that never needs the run loop.
+void loadQuietLoop(Machine& machine) { load(machine, 0x0000, {Op::INX, Op::JMP, 0x0000}); }
 
 TEST(PassBatch, RunsItsBudgetWhenNothingHappens) {
     auto machine = test::startedMachine();
@@ -42,8 +43,8 @@ TEST(PassBatch, RunsItsBudgetWhenNothingHappens) {
     EXPECT_EQ(cpu.TA, static_cast<Word>(0 - cpu.totalCycles));
     EXPECT_EQ(cpu.TB, cpu.TA);
     EXPECT_EQ(cpu.instructionAddress, 0x0000);
-    EXPECT_EQ(cpu.I1, 0x0031);
-    EXPECT_EQ(cpu.I2, 0x003B);
+    EXPECT_EQ(cpu.I1, Op::INX);
+    EXPECT_EQ(cpu.I2, Op::JMP);
     EXPECT_FALSE(cpu.hasOperand);
     EXPECT_FALSE(cpu.pcLoaded);
     EXPECT_EQ(cpu.instructionCycles, 1u);
@@ -52,8 +53,7 @@ TEST(PassBatch, RunsItsBudgetWhenNothingHappens) {
 
 TEST(PassBatch, EndsAfterTheWriteToTheTerminal) {
     auto machine = test::startedMachine();
-    // LDAN 'h'; SNDA 6; SNDA 0; JMP $0000
-    load(*machine, 0x0000, {0x0005, 'h', 0x0094, 6, 0x0094, 0, 0x003B, 0x0000});
+    load(*machine, 0x0000, {Op::LDAN, 'h', Op::SNDA, 6, Op::SNDA, 0, Op::JMP, 0x0000});
     BatchResult result = batch(*machine, 100);
     EXPECT_EQ(result.stop, BatchStop::TerminalWrite);
     EXPECT_EQ(result.passes, 3);
@@ -74,7 +74,7 @@ TEST(PassBatch, EndsAfterTheWriteToTheTerminal) {
 TEST(PassBatch, AWriteToAnotherChannelIsRecordedButNeedsNoStop) {
     auto machine = test::startedMachine();
     // SNDN writes channel 0 even as a one-word send would not: SNDA 7 first.
-    load(*machine, 0x0000, {0x0094, 7, 0x0031, 0x0094, 3});
+    load(*machine, 0x0000, {Op::SNDA, 7, Op::INX, Op::SNDA, 3});
     BatchResult result = batch(*machine, 1);
     EXPECT_EQ(result.stop, BatchStop::Budget);
     EXPECT_TRUE(machine->io.channelWritten);
@@ -88,7 +88,7 @@ TEST(PassBatch, AWriteToAnotherChannelIsRecordedButNeedsNoStop) {
 
 TEST(PassBatch, EndsAtAStop) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x0031, 0x0031, 0x00FF});  // INX; INX; HLT
+    load(*machine, 0x0000, {Op::INX, Op::INX, Op::HLT});
     const BatchResult result = batch(*machine, 100);
     EXPECT_EQ(result.stop, BatchStop::Halted);
     EXPECT_EQ(result.passes, 3);
@@ -208,7 +208,7 @@ TEST(PassBatch, TheSlowPassWordFollowsEveryWayInto) {
 
 TEST(PassBatch, SettleMakesTheStatusValueCurrent) {
     auto machine = test::startedMachine();
-    load(*machine, 0x0000, {0x00B9, 0x003A, 0x00BC});  // SEC; SID; SU2
+    load(*machine, 0x0000, {Op::SEC, Op::SID, Op::SU2});
     batch(*machine, 3);
     EXPECT_EQ(machine->cpu.statusValue, 0xF000);  // no program read it yet
     settleMachineState(*machine);

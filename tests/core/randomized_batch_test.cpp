@@ -13,6 +13,7 @@
 #include "core/engine.h"
 #include "core/interrupts.h"
 #include "core/io_channels.h"
+#include "core/opcode_table.h"
 #include "random_machine.h"
 #include "reference_pass.h"
 
@@ -158,8 +159,7 @@ TEST(RandomizedBatches, FastPassesUpToAnAbsentWordLeaveTheLastStepBehind) {
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
     resetCpu(*machine);
-    // LDAN 5; INX; JMP $2000 (absent).
-    const Word program[] = {0x0005, 0x0005, 0x0031, 0x003B, 0x2000};
+    const Word program[] = {Op::LDAN, 5, Op::INX, Op::JMP, 0x2000};  // $2000 is absent
     for (Word a = 0; a < 5; ++a) machine->bus.memory[a] = program[a];
     Settings settings;
     const BatchResult result = runMachinePasses(*machine, settings, TraceText{}, {100, false});
@@ -169,7 +169,7 @@ TEST(RandomizedBatches, FastPassesUpToAnAbsentWordLeaveTheLastStepBehind) {
     const MachineState& cpu = machine->cpu;
     EXPECT_EQ(cpu.stopReason, StopReason::OpenBus);
     EXPECT_EQ(cpu.instructionAddress, 0x0003);
-    EXPECT_EQ(cpu.I1, 0x003B);
+    EXPECT_EQ(cpu.I1, Op::JMP);
     EXPECT_EQ(cpu.I2, 0x2000);
     EXPECT_TRUE(cpu.pcLoaded);
     EXPECT_TRUE(cpu.hasOperand);

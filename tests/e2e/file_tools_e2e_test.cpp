@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/identity.h"
 #include "e2e_support.h"
 
 namespace {
@@ -74,13 +75,14 @@ TEST(FileToolsEndToEnd, StoredWordsComeBackInEveryFile) {
     EXPECT_EQ(readFile(pane.dir / "out_HI.BIN"), std::string("\x1a\x00\x41", 3));
     EXPECT_EQ(readFile(pane.dir / "out_LO.BIN"), std::string("\x2b\x09\x42", 3));
     EXPECT_EQ(readFile(pane.dir / "out.TXT"),
-              "Vireo Emulator TXT Exporter v0.07w\r\n"
-              "This program spans 2 bytes from decimal address 0 to 2\r\n"
-              "\r\n"
-              "   Address   | Ins | Opr |ASCII| Instr. | Opr \r\n"
-              "-------------+-----+-----+-----+--------+-----\r\n"
-              "$0000 [00000] $1a2b       .+  \tInvalid opcode [HI]\r\n"
-              "$0001 [00001] $0009 $4142 ..AB\tLDAI\t $4142 *\r\n");
+              "Vireo Emulator TXT Exporter v" + std::string(vireo::kVersion) +
+                  "\r\n"
+                  "This program spans 2 bytes from decimal address 0 to 2\r\n"
+                  "\r\n"
+                  "   Address   | Ins | Opr |ASCII| Instr. | Opr \r\n"
+                  "-------------+-----+-----+-----+--------+-----\r\n"
+                  "$0000 [00000] $1a2b       .+  \tInvalid opcode [HI]\r\n"
+                  "$0001 [00001] $0009 $4142 ..AB\tLDAI\t $4142 *\r\n");
     std::string zeros;
     for (int i = 0; i < 13; ++i) zeros += " 0000";
     EXPECT_EQ(readFile(pane.dir / "out.mem"),

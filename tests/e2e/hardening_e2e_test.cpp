@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "e2e_support.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // The echo example running, its terminal on the screen.
 void startEcho(TmuxPane& pane) {
     ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); }))
+    ASSERT_TRUE(waitFor([&] { return pane.showsText(std::string(vireo::kTerminalName)); }))
         << pane.screenText();
 }
 
@@ -82,7 +83,7 @@ TEST(HardeningEndToEnd, LogViewAnswersKeysAtOnce) {
             << "round " << round << "\n"
             << pane.screenText();
         pane.sendKeys("F4");  // the terminal view again
-        ASSERT_TRUE(before([&] { return pane.showsText("Dusk Terminal v0.07w"); }))
+        ASSERT_TRUE(before([&] { return pane.showsText(std::string(vireo::kTerminalName)); }))
             << "round " << round << "\n"
             << pane.screenText();
     }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/identity.h"
 #include "e2e_support.h"
 #include "support/example_outputs.h"
 
@@ -248,7 +249,7 @@ TEST(HeadlessEndToEnd, LogIsWrittenAndAnIncompleteOneIsReported) {
     EXPECT_EQ(child.run({"--headless", "--log", example("hello.ROM")}), 0);
     EXPECT_EQ(child.output, vireo::testing::kHelloOutput);
     const std::string log = readFile(child.dir / "LOG.TXT");
-    EXPECT_EQ(log.rfind("Vireo Emulator version 0.07w\t\tRunning in FAST mode\r\n", 0), 0u);
+    EXPECT_EQ(log.rfind(std::string(vireo::kProgramTitle) + "\t\tRunning in FAST mode\r\n", 0), 0u);
     EXPECT_NE(log.find("HLT\r\n"), std::string::npos);
 
     HeadlessChild limited;  // the log may not grow beyond 4 KiB

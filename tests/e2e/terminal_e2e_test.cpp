@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "e2e_support.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(EndToEnd, MainMenuThenConfirmedExitRestoresTerminal) {
     ASSERT_TRUE(pane.start(binary()));
     ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
     EXPECT_EQ(pane.tmux("display -p -t e2e '#{pane_width}x#{pane_height}'").output, "80x25\n");
-    EXPECT_NE(pane.screen()[0].find("Vireo Emulator version 0.07w"), std::string::npos);
+    EXPECT_NE(pane.screen()[0].find(vireo::kProgramTitle), std::string::npos);
 
     leaveThroughExit(pane);
     EXPECT_FALSE(pane.sttyBefore().empty());
@@ -199,7 +200,7 @@ TEST(EndToEnd, EchoProgramFromTheCommandLine) {
     REQUIRE_TMUX();
     TmuxPane pane;
     ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); }))
+    ASSERT_TRUE(waitFor([&] { return pane.showsText(std::string(vireo::kTerminalName)); }))
         << pane.screenText();
     pane.sendKeys("-l 'Hi there'");
     ASSERT_TRUE(waitFor([&] { return pane.showsText("Hi there"); })) << pane.screenText();
@@ -215,7 +216,7 @@ TEST(EndToEnd, PauseThroughCtrlS) {
     REQUIRE_TMUX();
     TmuxPane pane;
     ASSERT_TRUE(pane.start(binary(), false, example("echo.ROM")));
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Dusk Terminal v0.07w"); }))
+    ASSERT_TRUE(waitFor([&] { return pane.showsText(std::string(vireo::kTerminalName)); }))
         << pane.screenText();
     pane.sendKeys("C-s");
     ASSERT_TRUE(waitFor([&] { return pane.showsText("PAUSED"); })) << pane.screenText();
@@ -270,7 +271,7 @@ TEST(EndToEnd, HelpAndVersionNeedNoTerminal) {
     EXPECT_NE(help.output.find("Ctrl+S"), std::string::npos) << help.output;
     ShellResult version = runShell(shellQuoted(binary()) + " --version </dev/null");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.output, "Vireo Emulator version 0.07w\n");
+    EXPECT_EQ(version.output, std::string(vireo::kProgramTitle) + "\n");
 }
 
 // Without a terminal the program says so on stderr and draws nothing.

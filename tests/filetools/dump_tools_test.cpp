@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/number_format.h"
+#include "support/titles.h"
 #include "tool_test_support.h"
 
 namespace vireo {
@@ -57,7 +58,7 @@ TEST(MemoryDump, ScreenTextsAndCursorRows) {
     bench.input.recordScreens = true;
     bench.memoryDump({"0", "1", "prog"});
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         "Memory range dump tool",
@@ -256,7 +257,7 @@ TEST(CpuDump, WholeFile) {
                    "PC+3 is $4142 [16706]\n"  // past $FFFF: from $0000 on
                    "PC+4 is $0000 [00000]\n"
                    "EOF\n"));
-    EXPECT_EQ(bench.trimmedRow(0), "Kyt Vireo Emulator version 0.07w");
+    EXPECT_EQ(bench.trimmedRow(0), kBannerTitleRow);
     EXPECT_EQ(bench.trimmedRow(3), "Done writing.");
     EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
 }
@@ -294,16 +295,8 @@ TEST(DumpMenu, EntriesAndKeys) {
     runDumpTools(bench.console, *bench.machine);
     EXPECT_TRUE(bench.input.script.empty());
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
-        std::string(80, '='),
-        "",
-        "Dump tools menu",
-        "",
-        " Memory range",
-        " Stack data",
-        " CPU status",
-        "",
-        " Return to main menu",
+        kBannerTitleRow, std::string(80, '='), "", "Dump tools menu",      "", " Memory range",
+        " Stack data",   " CPU status",        "", " Return to main menu",
     };
     for (std::size_t y = 0; y < expected.size(); ++y)
         EXPECT_EQ(bench.trimmedRow(static_cast<int>(y)), expected[y]) << "row " << y;

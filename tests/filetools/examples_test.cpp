@@ -55,7 +55,7 @@ struct ExampleRun : LoaderBench {
 
     std::string terminalRow(int row) const {
         std::string text;
-        for (int column = 0; column < TerminalColumns; ++column) {
+        for (int column = 0; column < kTerminalColumns; ++column) {
             const std::uint8_t cell = terminalCell(terminal, column, row);
             text += cell == 0 ? ' ' : static_cast<char>(cell);
         }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/opcode_table.h"
 #include "filetools/rom_loader.h"
+#include "support/titles.h"
 #include "tool_test_support.h"
 
 namespace vireo {
@@ -40,7 +42,8 @@ struct ExportBench : LoaderBench {
 };
 
 std::string listingFile(const std::string& spanLine, const std::string& lines) {
-    return crlf("Vireo Emulator TXT Exporter v0.07w\n" + spanLine + "\n\n" + kColumnHeader + lines);
+    return crlf("Vireo Emulator TXT Exporter v" + std::string(kVersion) + "\n" + spanLine + "\n\n" +
+                kColumnHeader + lines);
 }
 
 TEST(RomExport, ThreeWordsFromZero) {
@@ -107,9 +110,10 @@ TEST(Exporters, EndAboveTheTopOrNegativeIsTheTop) {
     bench.rom("$1fffe", "-1", "prog");  // the begin keeps its low 16 bits
     EXPECT_EQ(bench.file("prog.ROM"), "Mfffe=0100\r\nMffff=0000\r\n");
     bench.listing("$fffe", "-7", "prog");
-    const std::string start = crlf(
-        "Vireo Emulator TXT Exporter v0.07w\n"
-        "This program spans 1 bytes from decimal address 65534 to 65535\n");
+    const std::string start =
+        crlf("Vireo Emulator TXT Exporter v" + std::string(kVersion) +
+             "\n"
+             "This program spans 1 bytes from decimal address 65534 to 65535\n");
     EXPECT_EQ(bench.file("prog.TXT").substr(0, start.size()), start);
 }
 
@@ -124,7 +128,7 @@ TEST(ListingExport, StartUpMemoryFromZeroToOne) {
 
 TEST(ListingExport, TwoWordInstructionAtTheEndTakesItsOperandFromAfterIt) {
     ExportBench bench;
-    bench.bus().memory[0x0100] = 0x0001;  // LDA
+    bench.bus().memory[0x0100] = Op::LDA;
     bench.bus().memory[0x0101] = 0x0200;
     bench.listing("$0100", "$0100", "prog");
     EXPECT_EQ(bench.file("prog.TXT"),
@@ -134,7 +138,7 @@ TEST(ListingExport, TwoWordInstructionAtTheEndTakesItsOperandFromAfterIt) {
 
 TEST(ListingExport, TwoWordInstructionAtTheTopTakesItsOperandFromZeroAndEnds) {
     ExportBench bench;
-    bench.bus().memory[0xFFFF] = 0x0009;  // LDAI: an operand and a calculated address
+    bench.bus().memory[0xFFFF] = Op::LDAI;  // an operand and a calculated address
     bench.bus().memory[0x0000] = 0x4142;
     bench.listing("$ffff", "$ffff", "prog");
     EXPECT_EQ(bench.file("prog.TXT"),
@@ -144,7 +148,7 @@ TEST(ListingExport, TwoWordInstructionAtTheTopTakesItsOperandFromZeroAndEnds) {
 
 TEST(ListingExport, OpenBusAndTheNoteAfterReset) {
     ExportBench bench;
-    bench.bus().memory[0x1FFE] = 0x0066;  // RESET
+    bench.bus().memory[0x1FFE] = Op::RESET;
     bench.listing("$1ffe", "$2000", "prog");
     EXPECT_EQ(bench.file("prog.TXT"),
               listingFile("This program spans 2 bytes from decimal address 8190 to 8192",
@@ -158,7 +162,7 @@ TEST(ListingExport, ScreenTextsAndCursorRows) {
     ExportBench bench;
     bench.listing("0", "1", "prog");
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         "Disassembly export mode",
@@ -243,7 +247,7 @@ TEST(ExportMenu, EntriesAndKeys) {
     runExportTools(bench.console, bench.bus());
     EXPECT_TRUE(bench.input.script.empty());
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         "Memory export tool",

@@ -4,20 +4,20 @@
 
 #include "filetools/filetools.h"
 #include "filetools_test_support.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
 
-const std::string kBannerLine = "Kyt Vireo Emulator version 0.07w";
 const std::string kRule(80, '=');
 // The rule fills its row, so the banner's line feed leaves row 2 blank.
 constexpr int kFirstTextRow = 3;
 
 TEST(RomLoaderTool, PromptAsksForANameWithoutExtension) {
     LoaderBench bench;
-    bench.settings.backgroundColor = 1;
+    bench.settings.backgroundColor = Color::Blue;
     printRomLoaderPrompt(bench.console);
-    EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+    EXPECT_EQ(bench.trimmedRow(0), kBannerTitleRow);
     EXPECT_EQ(bench.row(1), kRule);
     EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "Load ROM Tool");
     EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 1), "File name to load? Press return to exit.");
@@ -37,7 +37,7 @@ TEST(RomLoaderTool, NameWithoutExtensionOpensTheRomFile) {
     EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
     EXPECT_EQ(bench.bus().memory[0x0100], 0x00A5);
     EXPECT_EQ(bench.bus().memory[0x0101], 0x1234);
-    EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+    EXPECT_EQ(bench.trimmedRow(0), kBannerTitleRow);
     EXPECT_EQ(bench.row(1), kRule);
     EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "File loaded.");
     EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
@@ -65,7 +65,7 @@ TEST(RomLoaderTool, EmptyNameReturnsAtOnceWithoutAMessage) {
     bench.typeLine("");
     bench.pressKey();
     EXPECT_FALSE(runRomLoaderTool(bench.console, bench.bus()));
-    EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+    EXPECT_EQ(bench.trimmedRow(0), kBannerTitleRow);
     EXPECT_EQ(bench.row(1), kRule);
     EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "");
     EXPECT_EQ(bench.trimmedRow(24), "");       // no key wait
@@ -82,7 +82,7 @@ TEST(RomLoaderTool, CorruptLineIsReportedAndTheLoadStillCompletes) {
     EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
     EXPECT_EQ(bench.bus().memory[0x0000], 1);
     EXPECT_EQ(bench.bus().memory[0x0001], 0);
-    const std::string expected = kBannerLine + "\n" + kRule + "\n\n" +
+    const std::string expected = kBannerTitleRow + "\n" + kRule + "\n\n" +
                                  "An error occurred while reading the file at line 2\n"
                                  "The text of the line was:\n"
                                  "hello there\n"
@@ -242,7 +242,7 @@ TEST(LoaderStubs, ShowTheirTitleAndWaitForAKey) {
         LoaderBench bench;
         bench.pressKey();
         runLoaderStub(bench.console, title);
-        EXPECT_EQ(bench.trimmedRow(0), kBannerLine);
+        EXPECT_EQ(bench.trimmedRow(0), kBannerTitleRow);
         EXPECT_EQ(bench.row(1), kRule);
         EXPECT_EQ(bench.trimmedRow(kFirstTextRow) + "\n", std::string(title));
         EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 1), "This feature is not available yet.");

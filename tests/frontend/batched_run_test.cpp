@@ -4,6 +4,7 @@
 // iteration.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,42 +40,44 @@ std::vector<Word> randomProgram(std::mt19937& random) {
             case 0:
             case 1:
             case 2:
-                program.push_back(SNDN);
+                program.push_back(Op::SNDN);
                 program.push_back(random() % 6 == 0 ? controls[random() % std::size(controls)]
                                                     : static_cast<Word>('A' + random() % 26));
                 break;
             case 3:
-                program.push_back(SNDA);
+                program.push_back(Op::SNDA);
                 program.push_back(static_cast<Word>(random() % 3 == 0 ? random() % 16 : 0));
                 break;
             case 4:
-                program.push_back(0x0D);  // STA
+                program.push_back(Op::STA);
                 program.push_back(static_cast<Word>(random() % 0x200));
                 break;
             case 5:
-                program.push_back(CPAN);
+                program.push_back(Op::CPAN);
                 program.push_back(static_cast<Word>(random() % 4));
                 break;
             case 6:
             case 7:
-                program.push_back(BNE);
+                program.push_back(Op::BNE);
                 program.push_back(static_cast<Word>(random() % 0x160));
                 break;
-            case 8: program.push_back(random() % 2 ? CID : SID); break;
+            case 8: program.push_back(random() % 2 ? Op::CID : Op::SID); break;
             case 9:
-                program.push_back(RCVA);
+                program.push_back(Op::RCVA);
                 program.push_back(0);
                 break;
             case 10:
-                if (random() % 8 == 0) program.push_back(random() % 3 == 0 ? HLT : WAIT);
-                if (random() % 16 == 0) program.push_back(0xFE);  // BRK
+                if (random() % 8 == 0) program.push_back(random() % 3 == 0 ? Op::HLT : Op::WAIT);
+                if (random() % 16 == 0) program.push_back(Op::BRK);
                 break;
             case 11: program.push_back(static_cast<Word>(random() % 0xC4)); break;
-            case 12: program.push_back(INX); break;
-            default: program.push_back(LDAN); program.push_back(static_cast<Word>(random() % 128));
+            case 12: program.push_back(Op::INX); break;
+            default:
+                program.push_back(Op::LDAN);
+                program.push_back(static_cast<Word>(random() % 128));
         }
     }
-    program.push_back(JMP);
+    program.push_back(Op::JMP);
     program.push_back(0);
     return program;
 }
@@ -95,7 +98,8 @@ void setUp(Side& side, const std::vector<Word>& program, unsigned settingsSeed) 
     for (Word word : program) e.machine.bus.memory[address++] = word;
     // The receive and timer B interrupts: echo the key, return.
     address = kHandler;
-    for (Word word : {RCVA, Word{0}, SNDA, Word{0}, RTI}) e.machine.bus.memory[address++] = word;
+    for (Word word : std::initializer_list<Word>{Op::RCVA, 0, Op::SNDA, 0, Op::RTI})
+        e.machine.bus.memory[address++] = word;
     e.machine.bus.memory[kInterrupt2Vector] = kHandler;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "run_fixture.h"
 #include "support/temp_dir.h"
 
@@ -41,15 +42,15 @@ struct LoggedRun : RunFixture {
     }
 };
 
-const std::string kHeader =
-    "Vireo Emulator version 0.07w\t\tRunning in FAST mode\r\n"
-    "Execution log\r\n"
-    "  Cycle  |   Address   | Ins | Opr |ASCII| Instr. | Opr \r\n"
-    "---------+-------------+-----+-----+-----+--------+-----\r\n";
+const std::string kHeader = std::string(kProgramTitle) +
+                            "\t\tRunning in FAST mode\r\n"
+                            "Execution log\r\n"
+                            "  Cycle  |   Address   | Ins | Opr |ASCII| Instr. | Opr \r\n"
+                            "---------+-------------+-----+-----+-----+--------+-----\r\n";
 
 TEST(ExecutionLog, HeaderAndOneLineForEachInstructionOfARun) {
     LoggedRun run;
-    loadProgram(run.e(), 0, {LDAN, 5, CPAN, 5, HLT});
+    loadProgram(run.e(), 0, {Op::LDAN, 5, Op::CPAN, 5, Op::HLT});
     run.idle(3);
     run.type("k");  // dismisses "System halted."
     ASSERT_TRUE(run.start());
@@ -71,12 +72,12 @@ TEST(ExecutionLog, AccurateModeIsNamedInTheHeader) {
     ASSERT_TRUE(run.start());
     endRun(run.e());
     EXPECT_EQ(run.log().substr(0, 56),
-              "Vireo Emulator version 0.07w\t\tRunning in ACCURATE mode\r\n");
+              std::string(kProgramTitle) + "\t\tRunning in ACCURATE mode\r\n");
 }
 
 TEST(ExecutionLog, TypedKeyAddsAnInterruptLineInEveryPassUntilItIsRead) {
     LoggedRun run;
-    loadProgram(run.e(), 0, {SID, NOP, NOP, NOP});
+    loadProgram(run.e(), 0, {Op::SID, Op::NOP, Op::NOP, Op::NOP});
     run.e().machine.bus.memory[kInterrupt2Vector] = 0x0100;
     run.idle(1);
     run.type("a");  // taken by the second iteration's poll; interrupts are disabled
@@ -119,7 +120,7 @@ TEST(ExecutionLog, InterruptLinesWithoutTraceLinesReachTheFileDuringTheRun) {
 TEST(ExecutionLog, OpenFailureDialogAndYesRunsOnWithoutLogging) {
     LoggedRun run;
     std::filesystem::create_directory(run.dir.path / "LOG.TXT");  // stops root as well
-    loadProgram(run.e(), 0, {NOP, NOP});
+    loadProgram(run.e(), 0, {Op::NOP, Op::NOP});
     run.type("y");
     ASSERT_TRUE(run.start());
     const ConsoleScreen& dialog = run.lastWaitScreen();
@@ -157,7 +158,7 @@ void runWithLogOnAFifoWithoutReader() {
     {
         LoggedRun run;
         if (::mkfifo(run.dir.file("LOG.TXT").c_str(), 0600) != 0) std::exit(3);
-        loadProgram(run.e(), 0, {NOP, NOP});
+        loadProgram(run.e(), 0, {Op::NOP, Op::NOP});
         run.type("y");
         if (!run.start()) std::exit(4);
         if (run.input.screensAtKeyWaits.empty()) std::exit(5);
@@ -197,7 +198,7 @@ void runWithSmallFileLimit() {
     std::string seen;
     {
         LoggedRun run;
-        loadProgram(run.e(), 0, {NOP, JMP, 0});
+        loadProgram(run.e(), 0, {Op::NOP, Op::JMP, 0});
         run.type("k");  // the key for the report
         if (!run.start() || !run.iterate(100)) std::exit(4);
         endRun(run.e());
@@ -220,7 +221,7 @@ TEST(ExecutionLog, WriteFailureAfterOpeningIsReportedWhenTheRunEnds) {
 
 TEST(ExecutionLog, CompleteLogEndsTheRunWithoutAReport) {
     LoggedRun run;
-    loadProgram(run.e(), 0, {NOP, JMP, 0});
+    loadProgram(run.e(), 0, {Op::NOP, Op::JMP, 0});
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.iterate(100));
     endRun(run.e());

@@ -8,6 +8,7 @@
 
 #include "core/engine.h"
 #include "core/io_channels.h"
+#include "core/opcode_table.h"
 #include "frontend/main_menu.h"
 #include "headless_fixture.h"
 #include "support/headless_emulator.h"
@@ -58,10 +59,10 @@ TEST(HeadlessRun, InputIsTypedOneByteAtATime) {
 // The terminal's reset code empties the keyboard queue here too: the key waiting then is
 // lost, and the next one is typed.
 TEST(HeadlessRun, TerminalResetEmptiesTheKeyboardQueue) {
-    // SID; SNDN $FE; CID; idle: JMP idle. on_key: RCVA 0; SNDA 0; RTI.
-    const std::string rom =
-        romText({0x3A, 0xC3, 0x00FE, 0x39, 0x3B, 0x0404, 0x98, 0x0000, 0x94, 0x0000, 0x5E}) +
-        "Mfffc=0406\r\n";
+    // It idles at $0404; the key's handler at $0406 echoes the key.
+    const std::string rom = romText({Op::SID, Op::SNDN, 0x00FE, Op::CID, Op::JMP, 0x0404, Op::RCVA,
+                                     0x0000, Op::SNDA, 0x0000, Op::RTI}) +
+                            "Mfffc=0406\r\n";
     HeadlessCase run;
     EXPECT_EQ(run.runWithInput(run.writeRom(rom), "ab", cycleLimit(10000)), kExitCycleLimit);
     EXPECT_EQ(run.output,
@@ -77,12 +78,12 @@ TEST(HeadlessRun, ExitStatusSaysHowTheRunEnded) {
         std::string errors;
     };
     const Case cases[] = {
-        {"HLT", romText({0xFF}), kExitSoftwareHalt, ""},
-        {"WAIT, line high", romText({0x00, 0x67}), 3,
+        {"HLT", romText({Op::HLT}), kExitSoftwareHalt, ""},
+        {"WAIT, line high", romText({Op::NOP, Op::WAIT}), 3,
          "vireo: Encountered WAIT at address $0402 [01026]\nWAIT line default state HI, the "
          "CPU is waiting for a signal that will never change!\n"},
         {"open bus", "Mffff=3000\r\n", 5, "vireo: No data or open bus at address $3000 [12288]\n"},
-        {"cycle limit", romText({0x3B, 0x0400}), kExitCycleLimit, ""},  // JMP $0400
+        {"cycle limit", romText({Op::JMP, 0x0400}), kExitCycleLimit, ""},
     };
     for (const Case& c : cases) {
         HeadlessCase run;
@@ -156,9 +157,9 @@ TEST(HeadlessRun, LargestCycleLimitIsNoLimit) {
 // log (single passes) and in the one without (batches) alike: a program that counts its
 // keys in an interrupt handler, and idles otherwise, gets every key at once.
 TEST(HeadlessRun, KeysGoInAfterThePassThatTookTheLastOne) {
-    // idle: INY; JMP idle. on_key: INX; RCVA 0; RTI.
+    // It counts in Y while it idles at $0400; the key's handler at $0403 counts in X.
     const std::string rom =
-        romText({0x33, 0x3B, 0x0400, 0x31, 0x98, 0x0000, 0x5E}) + "Mfffc=0403\r\n";
+        romText({Op::INY, Op::JMP, 0x0400, Op::INX, Op::RCVA, 0x0000, Op::RTI}) + "Mfffc=0403\r\n";
     const std::string keys(1000, 'k');
     MachineState ends[2];
     for (bool log : {false, true}) {
@@ -195,7 +196,8 @@ std::string interactiveLog(const std::string& romPath, const std::string& key) {
 // first pass on, which hello (interrupts disabled) never takes, adds lines to every pass.
 TEST(HeadlessRun, LogEqualsTheInteractiveRunsLog) {
     HeadlessCase wait;
-    const std::string waitRom = wait.writeRom(romText({0x05, 0x0041, 0xC3, 0x0042, 0x67}));
+    const std::string waitRom =
+        wait.writeRom(romText({Op::LDAN, 0x0041, Op::SNDN, 0x0042, Op::WAIT}));
     const std::pair<std::string, std::string> cases[] = {{exampleRom("hello"), ""},
                                                          {exampleRom("stack"), ""},
                                                          {waitRom, ""},
@@ -244,7 +246,8 @@ TEST(HeadlessRun, LogThatCannotBeOpenedIsReportedWithStatusOne) {
 // print, and the program runs with the lines before it.
 TEST(HeadlessRun, CorruptLineIsReportedAndTheProgramRuns) {
     HeadlessCase run;
-    const std::string rom = romText({0xC3, 0x0058, 0xFF}) + "\r\n\x1b[2Jbad line\t\xc3\xa9\r\n";
+    const std::string rom =
+        romText({Op::SNDN, 0x0058, Op::HLT}) + "\r\n\x1b[2Jbad line\t\xc3\xa9\r\n";
     EXPECT_EQ(run.run(run.writeRom(rom)), kExitSoftwareHalt);
     EXPECT_EQ(run.output, "X");
     EXPECT_EQ(run.errors,

@@ -53,31 +53,31 @@ std::vector<Word> randomProgram(std::mt19937& random) {
             case 0:
             case 1:
             case 2:
-                program.push_back(SNDN);
+                program.push_back(Op::SNDN);
                 program.push_back(random() % 4 == 0 ? controls[random() % std::size(controls)]
                                                     : static_cast<Word>('A' + random() % 26));
                 break;
             case 3:
-                program.push_back(0x0D);  // STA
+                program.push_back(Op::STA);
                 program.push_back(static_cast<Word>(random() % 0x200));
                 break;
             case 4:
-                program.push_back(CPAN);
+                program.push_back(Op::CPAN);
                 program.push_back(static_cast<Word>(random() % 4));
                 break;
             case 5:
-                program.push_back(BNE);
+                program.push_back(Op::BNE);
                 program.push_back(static_cast<Word>(random() % 0x180));
                 break;
             case 6: program.push_back(static_cast<Word>(random() % 0xC4)); break;
             case 7:
-                if (random() % 4 == 0) program.push_back(random() % 3 == 0 ? HLT : WAIT);
+                if (random() % 4 == 0) program.push_back(random() % 3 == 0 ? Op::HLT : Op::WAIT);
                 break;
-            case 8: program.push_back(INX); break;
-            default: program.push_back(LDAN); program.push_back(static_cast<Word>(random()));
+            case 8: program.push_back(Op::INX); break;
+            default: program.push_back(Op::LDAN); program.push_back(static_cast<Word>(random()));
         }
     }
-    program.push_back(JMP);
+    program.push_back(Op::JMP);
     program.push_back(0);
     return program;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless_emulator.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -12,11 +13,11 @@ std::string entry(const std::string& name, const std::string& description) {
     return name + std::string(32 - name.size(), ' ') + description;
 }
 
-TEST(MainMenu, FirstScreenTextAndColours) {
+TEST(MainMenu, FirstScreenTextAndColors) {
     HeadlessEmulator h;
     EXPECT_EQ(runMainLoop(h.e()), 0);  // input ends at the first key read
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         "No file is currently loaded!",
@@ -65,11 +66,11 @@ TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
     }
 }
 
-TEST(ExitScreen, TextsAndColours) {
+TEST(ExitScreen, TextsAndColors) {
     HeadlessEmulator h;
     h.type("x");
     runMainLoop(h.e());
-    EXPECT_EQ(trimmed(h.row(0)), "Kyt Vireo Emulator version 0.07w");
+    EXPECT_EQ(trimmed(h.row(0)), kBannerTitleRow);
     EXPECT_EQ(trimmed(h.row(3)), "Are you sure you want to exit?");
     EXPECT_EQ(trimmed(h.row(4)), "All unsaved data will be lost!");
     EXPECT_EQ(trimmed(h.row(5)), "");

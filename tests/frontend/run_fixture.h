@@ -4,16 +4,12 @@
 
 #include <initializer_list>
 
+#include "core/opcode_table.h"
 #include "frontend/run_loop.h"
 #include "frontend/views.h"
 #include "support/headless_emulator.h"
 
 namespace vireo {
-
-// Opcodes used by the fixtures.
-constexpr Word NOP = 0x00, LDA = 0x01, LDAN = 0x05, LDXN = 0x07, LDAI = 0x09, ADN = 0x1C,
-               INX = 0x31, CID = 0x39, SID = 0x3A, JMP = 0x3B, CPAN = 0x4B, BNE = 0x57, RTI = 0x5E,
-               WAIT = 0x67, SNDA = 0x94, RCVA = 0x98, SNDN = 0xC3, HLT = 0xFF;
 
 // Puts a program into RAM at `start` and points the reset vector at it.
 inline void loadProgram(Emulator& e, Word start, std::initializer_list<Word> words) {

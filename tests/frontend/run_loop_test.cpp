@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "common/identity.h"
 #include "core/io_channels.h"
 #include "run_fixture.h"
 #include "support/headless_emulator.h"
@@ -17,17 +18,17 @@ using testing::trimmed;
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP});
+    loadProgram(f.e(), 0, {Op::SNDN, 'H', Op::SNDN, 'i', Op::NOP, Op::NOP});
     f.start();
     EXPECT_TRUE(f.iterate(5));
-    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(trimmed(f.row(1)), "Hi|");
     EXPECT_EQ(f.attributeAt(0, 1), 10);
 }
 
 TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, HLT});
+    loadProgram(f.e(), 0, {Op::NOP, Op::HLT});
     f.idle(2);    // the polls of the two iterations
     f.type("k");  // dismisses the stop message
     f.start();
@@ -42,7 +43,7 @@ TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
 TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    loadProgram(f.e(), 0, {HLT, LDAN, 7});
+    loadProgram(f.e(), 0, {Op::HLT, Op::LDAN, 7});
     f.idle(1);
     f.type("k");
     f.start();
@@ -59,7 +60,7 @@ TEST(RunLoop, StopsWithIgnoreBehaviourContinueAfterAKey) {
 TEST(RunLoop, EscAtAnIgnoredStopLeavesTheRun) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    loadProgram(f.e(), 0, {HLT, JMP, 0});
+    loadProgram(f.e(), 0, {Op::HLT, Op::JMP, 0});
     f.idle(1);
     f.type("k");  // the first report: the run goes on
     f.idle(2);
@@ -76,7 +77,7 @@ TEST(RunLoop, EscAtAnIgnoredStopLeavesTheRun) {
 TEST(RunLoop, TerminalRedrawAfterAnIgnoredStopWritesOverTheReport) {
     RunFixture f;
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    loadProgram(f.e(), 0, {HLT, SNDN, 'Z', NOP, NOP});
+    loadProgram(f.e(), 0, {Op::HLT, Op::SNDN, 'Z', Op::NOP, Op::NOP});
     f.idle(1);
     f.type("k");
     f.start();
@@ -98,7 +99,7 @@ TEST(RunLoop, OpenBusStopReportsTheAddressUnderEitherBehaviour) {
     for (const Case& c : cases) {
         RunFixture f;
         f.e().settings.invalidOpBehavior = c.behaviour;
-        loadProgram(f.e(), 0, {JMP, 0x2000});
+        loadProgram(f.e(), 0, {Op::JMP, 0x2000});
         f.idle(2);
         f.type("k");
         f.start();
@@ -112,7 +113,7 @@ TEST(RunLoop, OpenBusStopReportsTheAddressUnderEitherBehaviour) {
 
 TEST(RunLoop, LongStopReportWrapsAndScrollsLikeTheConsole) {
     RunFixture f;
-    loadProgram(f.e(), 0, {WAIT});
+    loadProgram(f.e(), 0, {Op::WAIT});
     f.idle(1);
     f.type("k");
     f.start();
@@ -130,7 +131,7 @@ TEST(RunLoop, LongStopReportWrapsAndScrollsLikeTheConsole) {
 
 TEST(RunLoop, EscEndsTheRunAfterTheCurrentInstruction) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP});
     f.press(VkEscape);
     f.start();
     EXPECT_FALSE(f.iterate(5));
@@ -140,16 +141,17 @@ TEST(RunLoop, EscEndsTheRunAfterTheCurrentInstruction) {
 
 TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
     RunFixture f;
-    loadProgram(f.e(), 0, {CID, JMP, 1});
+    loadProgram(f.e(), 0, {Op::CID, Op::JMP, 1});
     f.e().machine.bus.memory[kInterrupt2Vector] = 0x0100;
-    for (Word address = 0x0100; Word word : {RCVA, Word{0}, SNDA, Word{0}, RTI})
+    for (Word address = 0x0100;
+         Word word : std::initializer_list<Word>{Op::RCVA, 0, Op::SNDA, 0, Op::RTI})
         f.e().machine.bus.memory[address++] = word;
     f.idle(1);
     f.type("a");
     f.start();
     ASSERT_TRUE(f.iterate(1));  // CID
     ASSERT_TRUE(f.iterate(1));  // the key arrives; the handler's first instruction runs
-    EXPECT_EQ(f.e().machine.cpu.I1, RCVA);
+    EXPECT_EQ(f.e().machine.cpu.I1, Op::RCVA);
     EXPECT_EQ(f.e().machine.cpu.A, 'a');
     EXPECT_EQ(f.e().machine.io.channelValue[1], 1);
     ASSERT_TRUE(f.iterate(6));
@@ -160,7 +162,7 @@ TEST(RunLoop, TypedKeyEntersTheReceiveInterruptAndIsEchoed) {
 // Alt+x is no hot key: the program gets "x", and the run goes on.
 TEST(RunLoop, AltLetterReachesTheProgramAsItsCharacter) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SID, JMP, 1});
+    loadProgram(f.e(), 0, {Op::SID, Op::JMP, 1});
     KeyEvent altX = characterKey('x');
     altX.altDown = true;
     f.input.script.push_back(altX);
@@ -172,7 +174,7 @@ TEST(RunLoop, AltLetterReachesTheProgramAsItsCharacter) {
 
 TEST(RunLoop, F11ClearsTheTerminalAndItsQueue) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SID, SNDN, 'X', JMP, 3});
+    loadProgram(f.e(), 0, {Op::SID, Op::SNDN, 'X', Op::JMP, 3});
     f.idle(2);
     f.type("z");
     f.press(functionKey(11));
@@ -191,7 +193,7 @@ TEST(RunLoop, KeysPastAFullQueueAreDroppedWithOneBellPerBurst) {
     for (const bool bellOn : {true, false}) {
         RunFixture f;
         f.e().settings.terminalBell = bellOn;
-        loadProgram(f.e(), 0, {SID, JMP, 1});  // never reads
+        loadProgram(f.e(), 0, {Op::SID, Op::JMP, 1});  // never reads
         f.start();
         InputFifo& queue = f.e().machine.input;
         for (std::size_t i = 1; i < InputFifo::kCapacity; ++i) pushTypedByte(f.e().machine, 'p');
@@ -216,7 +218,7 @@ TEST(RunLoop, BellCodesSoundTheConsoleBellWhenTheBellIsOn) {
     for (const bool bellOn : {true, false}) {
         RunFixture f;
         f.e().settings.terminalBell = bellOn;
-        loadProgram(f.e(), 0, {SNDN, 7, JMP, 0});
+        loadProgram(f.e(), 0, {Op::SNDN, 7, Op::JMP, 0});
         f.start();
         const std::uint32_t before = f.console().screen.bellCount;
         ASSERT_TRUE(f.iterate(4));
@@ -230,7 +232,7 @@ TEST(RunLoop, BellCodesSoundTheConsoleBellWhenTheBellIsOn) {
 
 TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SID, NOP, NOP, NOP});  // the typed key stays queued
+    loadProgram(f.e(), 0, {Op::SID, Op::NOP, Op::NOP, Op::NOP});  // the typed key stays queued
     f.press(functionKey(12));
     f.type("k");  // ends the first wait
     f.type("j");  // the second iteration's poll takes it into the queue
@@ -250,7 +252,7 @@ TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
 // can be left with single key presses.
 TEST(RunLoop, StepKeyEscLeavesTheRun) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP});
     f.press(functionKey(12));
     f.press(VkEscape);  // ends the first step's wait
     f.start();
@@ -261,7 +263,7 @@ TEST(RunLoop, StepKeyEscLeavesTheRun) {
 
 TEST(RunLoop, StepKeyF12LeavesStepMode) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.press(functionKey(12));
     f.press(functionKey(12));  // ends the first step's wait
     f.start();
@@ -284,7 +286,9 @@ TEST(RunLoop, LeavingStepModeTakesTheWaitsPromptAway) {
                 "view key " + std::to_string(view) + (byPoll ? ", by the poll" : ", at the wait");
             RunFixture stepped, plain;
             for (RunFixture* f : {&stepped, &plain}) {
-                loadProgram(f->e(), 0, {SNDN, 'H', SNDN, 'i', NOP, NOP, NOP, NOP, JMP, 0});
+                loadProgram(
+                    f->e(), 0,
+                    {Op::SNDN, 'H', Op::SNDN, 'i', Op::NOP, Op::NOP, Op::NOP, Op::NOP, Op::JMP, 0});
                 f->press(view);
             }
             stepped.press(functionKey(12));  // the second iteration's poll: step mode on
@@ -317,7 +321,7 @@ TEST(RunLoop, LeavingStepModeTakesTheWaitsPromptAway) {
 
 TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.press(functionKey(12));
     f.press(VkPause);  // ends the first step's wait
     f.idle(1);
@@ -335,7 +339,7 @@ TEST(RunLoop, StepKeyPauseShowsThePauseBoxAfterTheNextInstruction) {
 
 TEST(RunLoop, PauseBoxThenFullRedraw) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP});
     f.press(VkPause);
     f.type("k");
     f.start();
@@ -360,14 +364,14 @@ TEST(RunLoop, PauseBoxThenFullRedraw) {
     EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter,
               f.e().run.terminalDrawing.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
-    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter, 0);
 }
 
 TEST(RunLoop, AccurateModeCountsCyclesWithoutExecuting) {
     RunFixture f;
     f.e().settings.emulationMode = EmulationMode::Accurate;
-    loadProgram(f.e(), 0, {LDAN, 5});
+    loadProgram(f.e(), 0, {Op::LDAN, 5});
     f.start();
     f.e().machine.cpu.instructionCycles = 3;
     ASSERT_TRUE(f.iterate(4));
@@ -379,7 +383,7 @@ TEST(RunLoop, AccurateModeCountsCyclesWithoutExecuting) {
 
 TEST(RunLoop, PageKeysMoveTheMemoryWindowAndTheSplitOffsetWithinLimits) {
     RunFixture f;
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.press(functionKey(7));
     f.press(VkPageUp);
     f.press(functionKey(9));
@@ -400,7 +404,8 @@ TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
     f.e().settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
     // SNDN at $1FFE: the next fetches are at $2000 and on, open bus, where no step runs.
     Word address = 0x1FFC;
-    for (Word word : {SID, NOP, SNDN, Word{'!'}}) f.e().machine.bus.memory[address++] = word;
+    for (Word word : std::initializer_list<Word>{Op::SID, Op::NOP, Op::SNDN, '!'})
+        f.e().machine.bus.memory[address++] = word;
     f.e().machine.bus.memory[kResetVector] = 0x1FFC;
     f.idle(4);
     f.type("a");  // dismisses the first open-bus stop
@@ -415,7 +420,7 @@ TEST(RunLoop, ChannelZeroWriteIsDeliveredOnceEvenWhenNoStepFollows) {
 
 TEST(RunLoop, BuzzerRingsTheConsoleBellOncePerPass) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.start();
     const std::uint32_t before = f.console().screen.bellCount;
     ASSERT_TRUE(f.iterate(1));
@@ -428,7 +433,7 @@ TEST(RunLoop, BuzzerRingsTheConsoleBellOncePerPass) {
 
 TEST(RunLoop, F3ResetsTheCpuAndTheRunGoesOnFromTheResetVector) {
     RunFixture f;
-    loadProgram(f.e(), 0, {NOP, NOP, NOP, NOP, NOP});
+    loadProgram(f.e(), 0, {Op::NOP, Op::NOP, Op::NOP, Op::NOP, Op::NOP});
     f.idle(3);
     f.press(functionKey(3));
     f.start();
@@ -446,7 +451,7 @@ TEST(RunLoop, F3ResetsTheCpuAndTheRunGoesOnFromTheResetVector) {
 
 TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
     RunFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'A', JMP, 2});
+    loadProgram(f.e(), 0, {Op::SNDN, 'A', Op::JMP, 2});
     f.press(functionKey(7));
     f.start();
     ASSERT_TRUE(f.iterate(2));
@@ -458,7 +463,7 @@ TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
     EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter,
               f.e().run.terminalDrawing.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
-    EXPECT_EQ(trimmed(f.row(0)), "Dusk Terminal v0.07w");
+    EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(trimmed(f.row(1)), "A|");
     EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter, 0) << "a full redraw";
 }
@@ -481,7 +486,7 @@ TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
         RunFixture f;
         f.e().settings.slowMode = c.slowMode;
         f.e().settings.slowModeWaitMs = c.waitMs;
-        loadProgram(f.e(), 0, {JMP, 0});
+        loadProgram(f.e(), 0, {Op::JMP, 0});
         f.start();
         if (c.logView) f.e().run.currentView = ViewKind::DisassemblyLogView;
         ASSERT_TRUE(f.iterate(4));
@@ -492,7 +497,7 @@ TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
 
 TEST(RunLoop, EndOfInputEndsTheRun) {
     HeadlessEmulator h;
-    loadProgram(h.e(), 0, {JMP, 0});
+    loadProgram(h.e(), 0, {Op::JMP, 0});
     prepareRun(h.e());
     EXPECT_FALSE(runIteration(h.e()));
     EXPECT_TRUE(h.console().inputClosed);

@@ -26,7 +26,7 @@ int runSlowModeWithKeys() {
     Emulator& e = *emulator;
     e.console.terminal = &terminal;
     startEmulator(e, {});
-    loadProgram(e, 0, {JMP, 0});
+    loadProgram(e, 0, {Op::JMP, 0});
     if (!prepareRun(e)) return 3;
     // The first iteration polls and finds nothing; it does not wait yet.
     if (!runIteration(e)) return 4;

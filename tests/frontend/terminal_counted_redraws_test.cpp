@@ -25,8 +25,8 @@ void drawAtOnce(TerminalDrawing& drawing, const TerminalDevice& terminal, Consol
         ++drawing.redrawCounter;
         if (forced) markAllRowsDirty(drawing);
     }
-    setColor(console, Colour::LightGreen);
-    for (int row = 0; row < TerminalRows; ++row) {
+    setColor(console, Color::LightGreen);
+    for (int row = 0; row < kTerminalRows; ++row) {
         if (!(drawing.dirtyRows >> row & 1)) continue;
         moveCursor(console, 0, row);
         drawRows(terminal, console, row, row + 1);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/identity.h"
 #include "terminal_view_bench.h"
 
 namespace vireo {
@@ -44,17 +45,17 @@ TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
     moveCursor(bench.console, 0, 0);
     drawRows(bench.terminal, bench.console, 0, 2);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
-              "Dusk Terminal v0.07w" + std::string(60, ' '));
+              std::string(kTerminalName) + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1), withCursor(std::string(80, ' '), 0));
 }
 
-TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
+TEST(TerminalView, DrawsTheTerminalInColorTenAndLeavesTheCursorAtRow21) {
     TerminalViewBench bench;
     bench.putText("Hi");
     bench.moveTo(23, 5);
     bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
-              "Dusk Terminal v0.07w" + std::string(60, ' '));
+              std::string(kTerminalName) + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1).substr(0, 3), "Hi ");
     EXPECT_EQ(consoleRowText(bench.console.screen, 23), withCursor(std::string(80, ' '), 5));
     EXPECT_EQ(cellAt(bench.console.screen, 0, 1).attribute, 10);
@@ -65,9 +66,9 @@ TEST(TerminalView, DrawsTheTerminalInColourTenAndLeavesTheCursorAtRow21) {
     EXPECT_EQ(bench.drawing.redrawCounter, 1);
 }
 
-TEST(TerminalView, ColourTenSitsOnTheCurrentBackground) {
+TEST(TerminalView, ColorTenSitsOnTheCurrentBackground) {
     TerminalViewBench bench;
-    bench.settings.backgroundColor = 1;
+    bench.settings.backgroundColor = Color::Blue;
     bench.draw(false);
     EXPECT_EQ(cellAt(bench.console.screen, 0, 0).attribute, 1 * 16 + 10);
 }
@@ -80,7 +81,7 @@ TEST(TerminalView, DrawsNothingUnlessChangedOrForced) {
     EXPECT_EQ(bench.drawing.redrawCounter, 0);
 
     bench.draw(true);
-    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), "Dusk Terminal v0.07w");
+    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), kTerminalName);
     EXPECT_EQ(bench.drawing.redrawCounter, 1);
 }
 
@@ -96,7 +97,7 @@ TEST(TerminalView, ClearsTheConsoleOnThe33rdRedrawAndAfterAFullRedrawRequest) {
     bench.draw(true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 24), std::string(80, ' '));
     EXPECT_EQ(bench.drawing.redrawCounter, 0);
-    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), "Dusk Terminal v0.07w");
+    EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), kTerminalName);
 
     moveCursor(bench.console, 0, 24);
     writeText(bench.console, "marker");

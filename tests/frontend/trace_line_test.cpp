@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/opcode_table.h"
+
 namespace vireo {
 namespace {
 
@@ -134,7 +136,7 @@ TEST(TraceLine, InterruptLines) {
 TEST(TraceLine, RecordTakesTheStoredWordsAndWrapsTheOperandAddress) {
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
-    machine->bus.memory[0xFFFF] = 0x0001;
+    machine->bus.memory[0xFFFF] = Op::LDA;
     machine->bus.present[0xFFFF] = false;  // stored words, not what the bus would read
     machine->bus.memory[0x0000] = 0x1234;
     machine->cpu.instructionAddress = 0xFFFF;

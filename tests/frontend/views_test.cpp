@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/identity.h"
 #include "core/io_channels.h"
 #include "run_fixture.h"
 #include "terminal/terminal.h"
@@ -12,8 +13,6 @@ namespace vireo {
 namespace {
 
 using testing::trimmed;
-
-constexpr Word STA = 0x0D;
 
 // What a line with tabs looks like on the console (tab stops every eight columns).
 std::string expandTabs(const std::string& text) {
@@ -113,7 +112,7 @@ TEST(MessagePages, PeripheralAndGraphicsViews) {
     for (auto [view, message] : {std::pair{ViewKind::PeripheralView, "No peripherals connected"},
                                  {ViewKind::GraphicsView, "Graphics page not configured"}}) {
         ViewFixture f(view);
-        loadProgram(f.e(), 0, {JMP, 0});
+        loadProgram(f.e(), 0, {Op::JMP, 0});
         f.start();
         ASSERT_TRUE(f.iterate(2));
         f.look();
@@ -145,7 +144,7 @@ TEST(MemoryView, WindowNearTheTopOfMemoryEndsPastFfffAndWrapsItsRows) {
 
 TEST(MemoryView, ShorterTitleLeavesNoCharacterOfALongerOne) {
     ViewFixture f(ViewKind::MemoryView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.e().run.memoryWindowBase = 0xFF60;  // kept across Runs
     f.start();
     f.press(VkPageUp);
@@ -159,7 +158,7 @@ TEST(MemoryView, ShorterTitleLeavesNoCharacterOfALongerOne) {
 
 TEST(SplitView, PanelRuleAndTerminalWindow) {
     ViewFixture f(ViewKind::SplitView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.start();
     ASSERT_TRUE(f.iterate(2));
     f.look();
@@ -167,7 +166,7 @@ TEST(SplitView, PanelRuleAndTerminalWindow) {
     EXPECT_EQ(f.text(2), expandTabs(" A\t$0000\t PC\t$0000\tINTS\t$0000"));
     EXPECT_EQ(f.row(9), std::string(80, '='));
     // The window is drawn at once, although the terminal has not changed since the switch.
-    EXPECT_EQ(f.text(10), "Dusk Terminal v0.07w");
+    EXPECT_EQ(f.text(10), kTerminalName);
     EXPECT_EQ(f.text(11), "|");
     EXPECT_EQ(f.attributeAt(0, 10), 10);
     EXPECT_EQ(f.console().screen.cursorY, 21);
@@ -195,15 +194,15 @@ TEST(SplitView, FlagGlyphsOfTheCompactPanel) {
 
 // Fills terminal row n with the letter 'a' + n.
 void fillTerminalWithLetters(TerminalDevice& terminal) {
-    for (int row = 0; row < TerminalRows; ++row)
+    for (int row = 0; row < kTerminalRows; ++row)
         terminal.cells[static_cast<std::size_t>(row)].fill(static_cast<std::uint8_t>('a' + row));
     terminal.cursorRow = 0;
-    terminal.cursorColumn = TerminalColumns;  // no cursor mark on a shown row
+    terminal.cursorColumn = kTerminalColumns;  // no cursor mark on a shown row
 }
 
 TEST(SplitView, PageDownByThreeShowsTerminalRowsThreeToThirteen) {
     ViewFixture f(ViewKind::SplitView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     for (int i = 0; i < 3; ++i) f.press(VkPageDown);
     f.start();
     fillTerminalWithLetters(f.e().terminal);
@@ -216,7 +215,7 @@ TEST(SplitView, PageDownByThreeShowsTerminalRowsThreeToThirteen) {
 
 TEST(SplitView, RowsPastTheLastTerminalRowAreBlank) {
     ViewFixture f(ViewKind::SplitView);
-    loadProgram(f.e(), 0, {JMP, 0});
+    loadProgram(f.e(), 0, {Op::JMP, 0});
     f.start();
     fillTerminalWithLetters(f.e().terminal);
     f.e().run.splitOffset = 13;
@@ -233,7 +232,7 @@ TEST(SplitView, RowsPastTheLastTerminalRowAreBlank) {
 
 TEST(TerminalView, F4RedrawsTheUnchangedTerminalAfterAClear) {
     ViewFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'A', JMP, 2});
+    loadProgram(f.e(), 0, {Op::SNDN, 'A', Op::JMP, 2});
     f.idle(2);
     f.press(functionKey(5));
     f.press(functionKey(4));
@@ -242,13 +241,13 @@ TEST(TerminalView, F4RedrawsTheUnchangedTerminalAfterAClear) {
     f.look();
     EXPECT_EQ(f.text(0), "Current CPU Status Display");
     ASSERT_TRUE(f.iterate(2));
-    EXPECT_EQ(f.text(0), "Dusk Terminal v0.07w");
+    EXPECT_EQ(f.text(0), kTerminalName);
     EXPECT_EQ(f.text(1), "A|");
 }
 
 TEST(TerminalView, LastCharacterBeforeAHaltIsOnTheScreen) {
     ViewFixture f;
-    loadProgram(f.e(), 0, {SNDN, 'Z', HLT});
+    loadProgram(f.e(), 0, {Op::SNDN, 'Z', Op::HLT});
     f.idle(2);
     f.type("k");
     f.start();
@@ -260,7 +259,7 @@ TEST(TerminalView, LastCharacterBeforeAHaltIsOnTheScreen) {
 
 TEST(Views, StopMessageAppearsUnderTheUpToDateRegisterView) {
     ViewFixture f(ViewKind::RegisterView);
-    loadProgram(f.e(), 0, {LDAN, 7, HLT});
+    loadProgram(f.e(), 0, {Op::LDAN, 7, Op::HLT});
     f.idle(1);
     f.type("k");
     f.start();
@@ -281,7 +280,7 @@ TEST(Views, StopMessageAppearsUnderTheUpToDateRegisterView) {
 TEST(Views, EachStepWaitsUnderTheRegistersItLeft) {
     ViewFixture f(ViewKind::RegisterView);
     f.e().front.stepMode = true;
-    loadProgram(f.e(), 0, {LDAN, 1, LDAN, 2});
+    loadProgram(f.e(), 0, {Op::LDAN, 1, Op::LDAN, 2});
     f.type("k");  // ends the first step's wait
     f.idle(1);
     f.type("k");
@@ -298,7 +297,7 @@ TEST(Views, EachStepWaitsUnderTheRegistersItLeft) {
 
 TEST(Views, PauseBoxAppearsOverTheUpToDateMemoryView) {
     ViewFixture f(ViewKind::MemoryView);
-    loadProgram(f.e(), 0, {LDAN, 0x1234, STA, 0x0010, JMP, 4});
+    loadProgram(f.e(), 0, {Op::LDAN, 0x1234, Op::STA, 0x0010, Op::JMP, 4});
     f.idle(1);
     f.press(VkPause);
     f.type("k");
@@ -311,7 +310,7 @@ TEST(Views, PauseBoxAppearsOverTheUpToDateMemoryView) {
 
 TEST(LogView, HeaderOverTheScrollingTrace) {
     ViewFixture f(ViewKind::DisassemblyLogView);
-    loadProgram(f.e(), 0, {LDAN, 5, CPAN, 5, NOP, JMP, 0});
+    loadProgram(f.e(), 0, {Op::LDAN, 5, Op::CPAN, 5, Op::NOP, Op::JMP, 0});
     f.start();
     ASSERT_TRUE(f.iterate(3));
     f.look();
@@ -335,7 +334,7 @@ TEST(LogView, HeaderOverTheScrollingTrace) {
 
 TEST(LogView, OnlyTheLastScreenfulOfLinesIsKept) {
     ViewFixture f(ViewKind::DisassemblyLogView);
-    loadProgram(f.e(), 0, {NOP, JMP, 0});
+    loadProgram(f.e(), 0, {Op::NOP, Op::JMP, 0});
     f.start();
     ASSERT_TRUE(f.iterate(1000));
     EXPECT_EQ(f.e().run.logViewLines.count, LogViewLines::kCapacity);

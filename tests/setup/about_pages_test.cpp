@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "setup_test_support.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -27,8 +28,7 @@ TEST(AboutPages, SevenPagesThenTheMainMenu) {
         const ConsoleScreen& screen = pages[page - 1];
         const std::string counter = "Page " + std::to_string(page) + "/7";
         EXPECT_EQ(consoleRowText(screen, 0).substr(72), counter);
-        EXPECT_EQ(rowOf(screen, 0),
-                  "Kyt Vireo Emulator version 0.07w" + std::string(40, ' ') + counter);
+        EXPECT_EQ(rowOf(screen, 0), kBannerTitleRow + std::string(40, ' ') + counter);
         EXPECT_EQ(attributeOf(screen, 72, 0), 15);
         EXPECT_EQ(rowOf(screen, 1), std::string(80, '='));
         EXPECT_EQ(rowOf(screen, 24), "Waiting for user...");
@@ -43,7 +43,7 @@ TEST(AboutPages, IdentityPage) {
     const std::vector<std::string> expected = {
         "This is an emulator for the Kyt Vireo 16-bit microprocessor.",
         "",
-        "WIN32 version 0.07w",
+        "WIN32 version " + std::string(kVersion),
         "The Vireo emulator is open-source software written in C++ by its contributors.",
         "For technical support, updates, and more projects by Kyt Quillmark:",
         "  Source code:  this project's repository; its README says how to build it",

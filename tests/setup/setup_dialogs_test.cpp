@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "common/identity.h"
 #include "filetools/filetools.h"
 #include "setup_test_support.h"
 
@@ -21,7 +22,7 @@ using testing::runKeys;
 
 // --- Colour dialog ---
 
-TEST(ColourDialog, ScreensAndNewPair) {
+TEST(ColorDialog, ScreensAndNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s14ey");
     const auto& screens = h.input.screensAtKeyWaits;
@@ -56,8 +57,8 @@ TEST(ColourDialog, ScreensAndNewPair) {
     EXPECT_EQ(attributeOf(question, 0, 1), 0x74) << "the rule: grey on the background colour";
     EXPECT_EQ(attributeOf(question, 0, 24), 0x48);
 
-    EXPECT_EQ(h.e().settings.backgroundColor, 4);
-    EXPECT_EQ(h.e().settings.foregroundColor, 14);
+    EXPECT_EQ(h.e().settings.backgroundColor, Color::Red);
+    EXPECT_EQ(h.e().settings.foregroundColor, Color::LightYellow);
     const ConsoleScreen& setup = lastScreen(h);
     EXPECT_EQ(rowOf(setup, 3), " 1. Screen colors");
     EXPECT_EQ(attributeOf(setup, 1, 3), 0x4A);
@@ -66,7 +67,7 @@ TEST(ColourDialog, ScreensAndNewPair) {
     EXPECT_EQ(attributeOf(setup, kValueColumn, 6), 0x4C) << "DISABLED keeps the background";
 }
 
-TEST(ColourDialog, KeysAndAnswers) {
+TEST(ColorDialog, KeysAndAnswers) {
     struct Case {
         const char* keys;  // after "s1"
         int background;
@@ -79,14 +80,14 @@ TEST(ColourDialog, KeysAndAnswers) {
     for (const Case& c : cases) {
         HeadlessEmulator h;
         runKeys(h, std::string("s1") + c.keys);
-        EXPECT_EQ(h.e().settings.backgroundColor, c.background) << c.keys;
-        EXPECT_EQ(h.e().settings.foregroundColor, c.foreground) << c.keys;
+        EXPECT_EQ(static_cast<int>(h.e().settings.backgroundColor), c.background) << c.keys;
+        EXPECT_EQ(static_cast<int>(h.e().settings.foregroundColor), c.foreground) << c.keys;
         EXPECT_EQ(attributeOf(lastScreen(h), 40, 20), c.background * 16 + c.foreground);
     }
 }
 
 // A key that types nothing (Shift, an arrow) is passed over; the next typed key counts.
-TEST(ColourDialog, KeysWithoutACharacterArePassedOver) {
+TEST(ColorDialog, KeysWithoutACharacterArePassedOver) {
     HeadlessEmulator h;
     h.type("s1");
     h.press(VkShift);
@@ -94,22 +95,22 @@ TEST(ColourDialog, KeysWithoutACharacterArePassedOver) {
     h.press(VkLeft);
     h.type("ey");
     runKeys(h, "");
-    EXPECT_EQ(h.e().settings.backgroundColor, 1);
-    EXPECT_EQ(h.e().settings.foregroundColor, 14);
+    EXPECT_EQ(h.e().settings.backgroundColor, Color::Blue);
+    EXPECT_EQ(h.e().settings.foregroundColor, Color::LightYellow);
 }
 
 // A "n" restores the colours in force when the dialog opened, not the start-up ones.
-TEST(ColourDialog, NoRestoresTheColoursOfThatOpening) {
+TEST(ColorDialog, NoRestoresTheColorsOfThatOpening) {
     HeadlessEmulator h;
     runKeys(h,
             "s12ay"
             "1zzn"
             "15cn");
-    EXPECT_EQ(h.e().settings.backgroundColor, 2);
-    EXPECT_EQ(h.e().settings.foregroundColor, 10);
+    EXPECT_EQ(h.e().settings.backgroundColor, Color::Green);
+    EXPECT_EQ(h.e().settings.foregroundColor, Color::LightGreen);
 }
 
-TEST(ColourDialog, EveryLaterScreenUsesTheNewPair) {
+TEST(ColorDialog, EveryLaterScreenUsesTheNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s11fyr");
     const ConsoleScreen& menu = lastScreen(h);
@@ -121,11 +122,11 @@ TEST(ColourDialog, EveryLaterScreenUsesTheNewPair) {
 }
 
 // The Run's terminal view clears and draws on the new background too.
-TEST(ColourDialog, TheRunUsesTheNewPair) {
+TEST(ColorDialog, TheRunUsesTheNewPair) {
     HeadlessEmulator h;
     runKeys(h, "s14eyrr");
     const ConsoleScreen& run = h.console().screen;
-    EXPECT_EQ(rowOf(run, 0).rfind("Dusk Terminal v0.07w", 0), 0u) << rowOf(run, 0);
+    EXPECT_EQ(rowOf(run, 0).rfind(kTerminalName, 0), 0u) << rowOf(run, 0);
     EXPECT_EQ(attributeOf(run, 79, 24) >> 4, 4);
     EXPECT_EQ(attributeOf(run, 40, 12) >> 4, 4);
 }
@@ -327,9 +328,9 @@ TEST(SetupEntries, AddressAndDecimalParsing) {
     EXPECT_EQ(addressEntry("$ 1f"), std::optional<std::uint16_t>(0x1F));
     EXPECT_EQ(decimalEntry("$10"), std::nullopt);
     EXPECT_EQ(decimalEntry("007"), std::optional<std::int32_t>(7));
-    EXPECT_EQ(colourForCharacter('F'), std::optional<int>(15));
-    EXPECT_EQ(colourForCharacter('g'), std::nullopt);
-    EXPECT_EQ(colourForCharacter(0xC6), std::nullopt);
+    EXPECT_EQ(colorForCharacter('F'), std::optional<Color>(Color::BrightWhite));
+    EXPECT_EQ(colorForCharacter('g'), std::nullopt);
+    EXPECT_EQ(colorForCharacter(0xC6), std::nullopt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "setup/setup.h"
 #include "setup_test_support.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -15,12 +16,12 @@ using testing::rowOf;
 using testing::rowsOf;
 using testing::runKeys;
 
-TEST(SetupMenu, StartUpScreenTextsAndColours) {
+TEST(SetupMenu, StartUpScreenTextsAndColors) {
     HeadlessEmulator h;
     runKeys(h, "s");
     const ConsoleScreen& screen = lastScreen(h);
     const std::vector<std::string> expected = {
-        "Kyt Vireo Emulator version 0.07w",
+        kBannerTitleRow,
         std::string(80, '='),
         "",
         " 1. Screen colors",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/identity.h"
 #include "terminal_test_support.h"
 
 namespace vireo {
@@ -18,9 +19,9 @@ TEST(TerminalReset, TitleOnRowZeroCursorOnRowOneEverythingElseZero) {
 
     const TerminalChange change = resetTerminal(bench.terminal, bench.fifo);
 
-    const std::string title = "Dusk Terminal v0.07w";
-    EXPECT_EQ(bench.row(0), title + std::string(TerminalColumns - title.size(), '\0'));
-    for (int row = 1; row < TerminalRows; ++row) EXPECT_EQ(bench.row(row), filledRow('\0')) << row;
+    const std::string title(kTerminalName);
+    EXPECT_EQ(bench.row(0), title + std::string(kTerminalColumns - title.size(), '\0'));
+    for (int row = 1; row < kTerminalRows; ++row) EXPECT_EQ(bench.row(row), filledRow('\0')) << row;
     EXPECT_EQ(bench.terminal.cursorRow, 1);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);
     EXPECT_EQ(change.rows, kAllTerminalRows);
@@ -154,7 +155,7 @@ TEST(TerminalControlCodes, LineFeedOnTheBottomRowScrollsOneRow) {
     EXPECT_EQ(change.redraw, TerminalRedraw::Full);
 }
 
-TEST(TerminalControlCodes, ColourCodesChangeNothing) {
+TEST(TerminalControlCodes, ColorCodesChangeNothing) {
     for (Word byte = 0xFA; byte <= 0xFD; ++byte) {
         TerminalBench bench;
         bench.fillRowsWithLetters();
@@ -174,7 +175,7 @@ TEST(TerminalControlCodes, ClearAndFormFeedBlankEveryCellAndAskForAFullRedraw) {
         TerminalBench bench;
         bench.fillRowsWithLetters();
         const TerminalChange change = bench.put(byte);
-        for (int row = 0; row < TerminalRows; ++row)
+        for (int row = 0; row < kTerminalRows; ++row)
             EXPECT_EQ(bench.row(row), filledRow(' ')) << row;
         EXPECT_EQ(change.rows, kAllTerminalRows);
         EXPECT_EQ(change.redraw, TerminalRedraw::Full);
@@ -187,7 +188,7 @@ TEST(TerminalControlCodes, ResetByteResetsTheScreenAndEmptiesTheQueue) {
     bench.moveTo(12, 40);
     fifoPush(bench.fifo, 'q');
     const TerminalChange change = bench.put(0x12FE);
-    EXPECT_EQ(bench.row(0).substr(0, 20), "Dusk Terminal v0.07w");
+    EXPECT_EQ(bench.row(0).substr(0, 20), kTerminalName);
     EXPECT_EQ(bench.row(5), filledRow('\0'));
     EXPECT_EQ(bench.terminal.cursorRow, 1);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);
@@ -251,24 +252,24 @@ TEST(TerminalInput, KeysAreStillQueuedBehindThreeHundredOthers) {
 // n..23 up by one and blanking the bottom row.
 std::vector<std::string> referenceScroll(std::vector<std::string> rows, int n) {
     for (int step = 0; step < n; ++step) {
-        for (int row = n; row < TerminalRows; ++row) rows[row - 1] = rows[row];
-        rows[TerminalRows - 1] = filledRow(' ');
+        for (int row = n; row < kTerminalRows; ++row) rows[row - 1] = rows[row];
+        rows[kTerminalRows - 1] = filledRow(' ');
     }
     return rows;
 }
 
 TEST(TerminalScroll, OverflowOfSeveralRowsMovesOnlyTheLowerRows) {
-    for (int overflow = 1; overflow < TerminalRows; ++overflow) {
+    for (int overflow = 1; overflow < kTerminalRows; ++overflow) {
         TerminalBench bench;
         bench.fillRowsWithLetters();
-        std::vector<std::string> before(TerminalRows);
-        for (int row = 0; row < TerminalRows; ++row)
+        std::vector<std::string> before(kTerminalRows);
+        for (int row = 0; row < kTerminalRows; ++row)
             before[static_cast<std::size_t>(row)] = bench.row(row);
         bench.settings.tabHeight = overflow;
         bench.moveTo(23, 6);
         bench.put(kTerminalVerticalTab);
         const std::vector<std::string> expected = referenceScroll(before, overflow);
-        for (int row = 0; row < TerminalRows; ++row) {
+        for (int row = 0; row < kTerminalRows; ++row) {
             EXPECT_EQ(bench.row(row), expected[row]) << "overflow " << overflow << " row " << row;
         }
         EXPECT_EQ(bench.terminal.cursorRow, 23);
@@ -296,7 +297,7 @@ TEST(TerminalScroll, OverflowOfAWholeScreenOrMoreBlanksEveryRow) {
         bench.settings.tabHeight = overflow;
         bench.moveTo(23, 0);
         bench.put(kTerminalVerticalTab);
-        for (int row = 0; row < TerminalRows; ++row)
+        for (int row = 0; row < kTerminalRows; ++row)
             EXPECT_EQ(bench.row(row), filledRow(' ')) << overflow;
         EXPECT_EQ(bench.terminal.cursorRow, 23);
     }

@@ -23,7 +23,7 @@ struct TerminalBench {
     }
     // Marks every row with its own letter ("a" for row 0, "b" for row 1, ...).
     void fillRowsWithLetters() {
-        for (int row = 0; row < TerminalRows; ++row)
+        for (int row = 0; row < kTerminalRows; ++row)
             terminal.cells[row].fill(static_cast<std::uint8_t>('a' + row));
     }
     std::string row(int r) const {
@@ -31,6 +31,6 @@ struct TerminalBench {
     }
 };
 
-inline std::string filledRow(char c) { return std::string(TerminalColumns, c); }
+inline std::string filledRow(char c) { return std::string(kTerminalColumns, c); }
 
 }  // namespace vireo

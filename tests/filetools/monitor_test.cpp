@@ -1,4 +1,4 @@
-#include "disasm/monitor.h"
+#include "filetools/monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/number_format.h"
+#include "core/opcode_table.h"
 #include "support/headless_console.h"
+#include "support/titles.h"
 
 namespace vireo {
 namespace {
@@ -62,7 +64,7 @@ const std::vector<std::string> kHelp = {
 TEST(Monitor, FirstScreenShowsTheHelpAndThePromptAtTheStartAddress) {
     MonitorBench m;
     m.run();
-    std::vector<std::string> expected = {"Kyt Vireo Emulator version 0.07w", ""};
+    std::vector<std::string> expected = {kBannerTitleRow, ""};
     expected.insert(expected.end(), kHelp.begin(), kHelp.end());
     expected.push_back("$0000 [00000] :: $0000 [00000]");
     expected.push_back("-");
@@ -98,10 +100,10 @@ TEST_P(MonitorCycle, ShowsTheLines) {
     // Something to list and disassemble: "AB" at $0000, LDA $0200 at $0001, JIA at $0003,
     // NOP from $0004 on; an LDA at $FFFF whose operand is the word at $0000.
     bus.memory[0x0000] = 0x4142;
-    bus.memory[0x0001] = 0x0001;
+    bus.memory[0x0001] = Op::LDA;
     bus.memory[0x0002] = 0x0200;
-    bus.memory[0x0003] = 0x0043;
-    bus.memory[0xFFFF] = 0x0001;
+    bus.memory[0x0003] = Op::JIA;
+    bus.memory[0xFFFF] = Op::LDA;
     m.typeLines(c.typed);
     m.run();
     std::vector<std::string> expected;

@@ -1,10 +1,10 @@
-#include "disasm/monitor.h"
+#include "filetools/monitor.h"
 
 #include <string>
 #include <string_view>
 
 #include "common/number_format.h"
-#include "disasm/disassembler.h"
+#include "disasm/disasm.h"
 
 namespace vireo {
 
@@ -229,7 +229,7 @@ void runCommand(MonitorSession& m) {
 
 void runMonitor(Console& console, MemoryBus& bus, Settings& settings) {
     clearScreen(console);
-    printBanner(console, 1);
+    printBanner(console, Banner::Title);
     MonitorSession m{console, bus, settings};
     m.current = settings.editorStartAddress;
     while (!m.leave) {

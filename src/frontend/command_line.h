@@ -1,0 +1,80 @@
+// vireo's command line: what its arguments ask for, and the texts that answer --help and a
+// wrong command line. Reading it touches nothing outside; main acts on the result.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/headless_run.h"
+
+namespace vireo {
+
+// The two lines that follow a usage error.
+inline constexpr std::string_view kUsageLine =
+    "Usage: vireo [--] [ROM-FILE]\n"
+    "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n";
+
+// The text of --help.
+inline constexpr std::string_view kUsage =
+    "Usage: vireo [--] [ROM-FILE]\n"
+    "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n"
+    "       vireo --help | --version\n"
+    "\n"
+    "Starts the Vireo emulator in this terminal (80x25 or larger). A ROM-FILE, named in\n"
+    "full with its extension, is loaded and run at once. After \"--\" every argument is a\n"
+    "file name, even one that starts with \"-\".\n"
+    "\n"
+    "--headless runs ROM-FILE without the console, for scripts and pipes: the bytes the\n"
+    "program sends to its terminal go to standard output as they are, and the bytes of\n"
+    "standard input are typed to it one at a time, the next whenever its keyboard queue\n"
+    "is empty (at the end of input no more keys come). The run ends at the first stop,\n"
+    "or once N cycles have run with --max-cycles N; --log writes LOG.TXT as a run with\n"
+    "execution logging does.\n"
+    "\n"
+    "Exit status: 0 after Exit, at the end of input, or after --help or --version;\n"
+    "1 the terminal cannot be used, standard output cannot be written, or LOG.TXT\n"
+    "cannot be created and the user ends the program; 2 usage error. With --headless:\n"
+    "0 software halt, 3 WAIT with the line high, 4 another stop (an invalid operation),\n"
+    "5 no data at PC (open bus), 124 the cycle limit was reached, 141 standard output\n"
+    "was closed, 1 the ROM file or LOG.TXT could not be used or standard output could\n"
+    "not be written, 2 usage error.\n"
+    "\n"
+    "Hot keys while a program runs (with the alternatives for terminals that keep\n"
+    "function keys for themselves):\n"
+    "  Esc               leave the run\n"
+    "  Pause/Break       pause (alternative: Ctrl+S)\n"
+    "  F1..F9            Alt+1..Alt+9\n"
+    "  F10, F11, F12     Alt+0, Alt+-, Alt+=\n"
+    "  F3 reset the CPU, F4 terminal view, F5 registers, F6 peripherals, F7 memory,\n"
+    "  F8 disassembly log, F9 split view, F10 graphics page, F11 clear the terminal,\n"
+    "  F12 step mode, Page Up/Page Down scroll the memory and split views.\n"
+    "In step mode every key runs one instruction; Esc, F12 and Pause/Break also act.\n"
+    "Esc also leaves the run when it dismisses a stop report that lets the run go on.\n"
+    "Backspace may be sent as DEL or Ctrl+H; Enter as CR.\n"
+    "Ctrl+C, Ctrl+Z and Ctrl+\\ neither end nor suspend vireo: the terminal is in raw\n"
+    "mode, so they are keys, as on a Windows console. During a run the program gets them\n"
+    "as the bytes 3, 26 and 28; at the main menu they choose nothing. To leave vireo:\n"
+    "Esc ends the run, then x (Exit) and y (yes).\n";
+
+// What the command line asks for. Options come before the file name; "--" ends them.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    HeadlessOptions headlessOptions;
+    bool headlessOptionGiven = false;  // --max-cycles or --log
+    std::string usageError;            // the first thing wrong with the arguments
+    std::vector<std::string> files;    // the ROM file, if any, comes first
+};
+
+// Reads the arguments after the program name. --help and --version win over the complaints
+// about how the arguments fit together (a second file, --log without --headless), not over
+// an option that is wrong in itself.
+CommandLine readCommandLine(const std::vector<std::string>& arguments);
+
+// What standard error says about a wrong command line: the error, the usage lines and
+// where to read more.
+std::string usageErrorText(std::string_view usageError);
+
+}  // namespace vireo
