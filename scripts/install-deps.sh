@@ -3,7 +3,8 @@
 # are missing, and only those. Run as root it installs them itself; run as a normal user it
 # uses sudo (without a password where sudo allows that, asking for one only at a terminal);
 # where it may not install, it prints the one line to run and fails. `--list` prints the
-# packages. `--windows` (first) works on the list of the Windows cross build instead.
+# packages. `--windows` (first) works on the list of the Windows cross build instead, and
+# `--web` on the list of the web build and its browser tests.
 set -euo pipefail
 
 packages=(
@@ -19,10 +20,29 @@ windows_packages=(
     wine wine64                # runs the Windows programs
     tmux                       # the check at a console
 )
-if [ "${1:-}" = --windows ]; then
+# The web build (scripts/web-build.sh) and its tests in a real browser, a list of its own
+# too: Emscripten brings prebuilt libraries of about 750 MB (its compiler is Debian's
+# clang-14, which the list above has already). Node.js and npm, which the page's packages
+# (web/package.json) and the tests need, are the machine's own (npm ci installs xterm.js
+# and playwright-core from the npm registry). Without their recommendations: a headless
+# browser needs no printer dialogs, power or desktop services.
+web_packages=(
+    emscripten # the C++ compiler for WebAssembly (3.1.x), with binaryen and its LLVM
+    node-acorn # the module emcc's JavaScript optimizer needs (found through NODE_PATH)
+    chromium   # the browser the tests drive headless (playwright-core uses it, no download)
+)
+install_options=(-y -q)
+case "${1:-}" in
+--windows)
     packages=("${windows_packages[@]}")
     shift
-fi
+    ;;
+--web)
+    packages=("${web_packages[@]}")
+    install_options+=(--no-install-recommends)
+    shift
+    ;;
+esac
 
 # `dpkg -s` also succeeds for a package that was removed with its configuration kept, so
 # only a status line ending in "ok installed" counts as present (held packages included).
@@ -72,4 +92,5 @@ fi
 
 echo "install-deps: installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install "${install_options[@]}" "${missing[@]}"

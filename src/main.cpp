@@ -1,6 +1,7 @@
 // The emulator's entry point: reads the command line, then either runs a program headless
 // or checks for a terminal, sets it up, runs the main loop and puts the terminal back.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "common/standard_output.h"
 #ifdef _WIN32
 #include "console/windows_console.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/web/web_terminal.h"
 #else
 #include "console/posix_terminal.h"
 #endif
@@ -59,5 +62,10 @@ int main(int argc, char** argv) {
     vireo::startEmulator(*emulator, commandLine.files);
     int exitCode = vireo::runMainLoop(*emulator);
     vireo::closeTerminal(terminal);
+#ifdef __EMSCRIPTEN__
+    // In the browser, main has returned to the page at its first key wait, and resumed
+    // since: this return would reach no one, so the program ends with its status here.
+    std::exit(exitCode);
+#endif
     return exitCode;
 }

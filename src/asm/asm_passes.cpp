@@ -92,7 +92,7 @@ struct Assembly {
                 return false;
             }
         }
-        std::fill_n(filled.begin() + line.address, line.size, true);
+        std::fill_n(filled.begin() + static_cast<std::ptrdiff_t>(line.address), line.size, true);
         return true;
     }
 

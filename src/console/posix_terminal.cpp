@@ -185,9 +185,7 @@ bool openTerminal(PosixTerminal& terminal, std::string_view title) {
     ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     if (!taken) return false;
     terminal.open = true;
-    terminal.shown.clear();
-    terminal.shownAttribute = -1;
-    terminal.shownCursorX = terminal.shownCursorY = -1;
+    forgetShownScreen(terminal.shown);
     terminal.noticeShown = false;
     terminal.endOfInput = false;
     readTerminalSize(terminal);
@@ -198,7 +196,7 @@ void closeTerminal(PosixTerminal& terminal) {
     if (!terminal.open) return;
     disarmTerminalRestore();
     terminal.open = false;
-    terminal.shown.clear();
+    forgetShownScreen(terminal.shown);
 }
 
 void lookAtOnce(PosixTerminal& terminal) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/ansi_frame.h"
 #include "console/console_screen.h"
 #include "console/key_decoder.h"
 #include "console/key_event.h"
@@ -22,11 +23,7 @@ struct PosixTerminal {
     int inputFd = 0;
     int outputFd = 1;
     bool open = false;
-    // What the terminal shows now, for the diff; empty until the first full paint.
-    std::vector<Cell> shown;
-    int shownCursorX = -1, shownCursorY = -1;
-    int shownAttribute = -1;  // the SGR colours in force on the terminal, -1 when unknown
-    std::uint32_t shownBellCount = 0;
+    AnsiScreen shown;  // what the terminal shows now, for the diff
     int width = 80, height = 25;
     bool tooSmall = false;
     bool noticeShown = false;  // the "enlarge the terminal" notice is on the screen
@@ -52,8 +49,9 @@ std::vector<std::string> enlargeNoticeLines(int width, int height);
 // Reads the terminal's size (kept when it cannot be read) and whether it is too small.
 void readTerminalSize(PosixTerminal& terminal);
 
-// The bytes that bring the terminal from what it shows (`shown`, cursor, colours, bells) to
-// `screen`, and records `screen` as shown. No I/O: the renderer writes `out` in one go.
+// The bytes that bring the terminal from what it shows to `screen` (the "enlarge" notice
+// while it is too small), and records `screen` as shown. No I/O: the renderer writes `out`
+// in one go.
 void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out);
 
 }  // namespace vireo

@@ -1,7 +1,8 @@
 // The real terminal behind the console, one kind per build: the POSIX terminal
-// (posix_terminal.h) or the Windows console (windows_console.h); the build compiles exactly
-// one of them. The console and main reach it only through the functions declared here,
-// which each backend defines for its own record.
+// (posix_terminal.h), the Windows console (windows_console.h) or the browser's terminal
+// widget (platform/web/web_terminal.h); the build compiles exactly one of them. The console
+// and main reach it only through the functions declared here, which each backend defines
+// for its own record.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,9 @@ namespace vireo {
 #ifdef _WIN32
 struct WindowsConsole;
 using TerminalBackend = WindowsConsole;
+#elif defined(__EMSCRIPTEN__)
+struct WebTerminal;
+using TerminalBackend = WebTerminal;
 #else
 struct PosixTerminal;
 using TerminalBackend = PosixTerminal;

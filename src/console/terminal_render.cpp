@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "console/ansi_frame.h"
 #include "console/posix_io.h"
 #include "console/posix_terminal.h"
 #include "console/terminal_restore.h"
@@ -12,55 +12,6 @@
 namespace vireo {
 
 namespace {
-
-constexpr std::size_t kCellCount = std::size_t{kConsoleColumns} * kConsoleRows;
-
-void appendNumber(std::string& out, int value) {
-    char digits[12];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (length > 0) out += digits[--length];
-}
-
-// Cursor to column x, row y (both from 0).
-void appendMove(std::string& out, int x, int y) {
-    out += "\x1b[";
-    appendNumber(out, y + 1);
-    out += ';';
-    appendNumber(out, x + 1);
-    out += 'H';
-}
-
-// Console colours are BGR (1 blue, 4 red), ANSI ones RGB (1 red, 4 blue): swap bits 0 and 2.
-int ansiColor(int consoleColor) {
-    return ((consoleColor & 1) << 2) | (consoleColor & 2) | ((consoleColor & 4) >> 2);
-}
-
-void appendColors(std::string& out, std::uint8_t attribute) {
-    int foreground = attribute & 0x0F;
-    int background = attribute >> 4;
-    out += "\x1b[";
-    appendNumber(out, ((foreground & 8) ? 90 : 30) + ansiColor(foreground & 7));
-    out += ';';
-    appendNumber(out, ((background & 8) ? 100 : 40) + ansiColor(background & 7));
-    out += 'm';
-}
-
-// One BEL when the bell rang since the last frame: a program that rings it on every pass
-// must not flood the terminal with thousands of them a frame.
-void appendBells(PosixTerminal& terminal, const ConsoleScreen& screen, std::string& out) {
-    if (screen.bellCount != terminal.shownBellCount) out += '\a';
-    terminal.shownBellCount = screen.bellCount;
-}
-
-void forgetShown(PosixTerminal& terminal) {
-    terminal.shown.clear();
-    terminal.shownAttribute = -1;
-    terminal.shownCursorX = terminal.shownCursorY = -1;
-}
 
 // The shorter forms of the notice, for terminals where it does not fit.
 constexpr std::string_view kShorterNotices[] = {"Enlarge the terminal to 80x25.",
@@ -94,10 +45,10 @@ void appendNotice(PosixTerminal& terminal, std::string& out) {
     out += "\x1b[0m\x1b[?25l\x1b[2J";
     const std::vector<std::string> rows = enlargeNoticeLines(terminal.width, terminal.height);
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        appendMove(out, 0, static_cast<int>(row));
+        appendAnsiMove(out, 0, static_cast<int>(row));
         out += rows[row];
     }
-    forgetShown(terminal);
+    forgetShownScreen(terminal.shown);
     terminal.noticeShown = true;
 }
 
@@ -106,7 +57,7 @@ void takeResize(PosixTerminal& terminal) {
     if (!takeResizeRequest()) return;
     readTerminalSize(terminal);
     terminal.noticeShown = false;
-    forgetShown(terminal);
+    forgetShownScreen(terminal.shown);
 }
 
 }  // namespace
@@ -136,47 +87,11 @@ void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::strin
     out.clear();
     if (terminal.tooSmall) {
         appendNotice(terminal, out);
-        appendBells(terminal, screen, out);
+        appendAnsiBell(terminal.shown, screen, out);
         return;
     }
-    bool full = terminal.shown.size() != kCellCount;
-    if (full) {
-        // Blank the whole terminal in its default colours: a larger one shows the console
-        // at its top-left and nothing beside it.
-        out += "\x1b[0m\x1b[2J";
-        forgetShown(terminal);
-        terminal.shown.assign(screen.cells.begin(), screen.cells.end());
-        terminal.noticeShown = false;
-    }
-    int atX = terminal.shownCursorX, atY = terminal.shownCursorY;  // the real cursor
-    bool painted = false;
-    for (int y = 0; y < kConsoleRows; ++y) {
-        for (int x = 0; x < kConsoleColumns; ++x) {
-            const auto index =
-                static_cast<std::size_t>(y) * kConsoleColumns + static_cast<std::size_t>(x);
-            const Cell& cell = screen.cells[index];
-            if (!full && terminal.shown[index] == cell) continue;
-            if (!painted) out += "\x1b[?25l";  // no cursor flicker while painting
-            painted = true;
-            if (atX != x || atY != y) appendMove(out, x, y);
-            if (cell.attribute != terminal.shownAttribute) {
-                appendColors(out, cell.attribute);
-                terminal.shownAttribute = cell.attribute;
-            }
-            out += cp437ToUtf8(cell.glyph);
-            terminal.shown[index] = cell;
-            // Auto-wrap is off: after the last column the cursor stays there.
-            atX = x + 1 < kConsoleColumns ? x + 1 : -1;
-            atY = y;
-        }
-    }
-    int cursorX = std::clamp(screen.cursorX, 0, kConsoleColumns - 1);
-    int cursorY = std::clamp(screen.cursorY, 0, kConsoleRows - 1);
-    if (atX != cursorX || atY != cursorY) appendMove(out, cursorX, cursorY);
-    if (painted) out += "\x1b[?25h";
-    terminal.shownCursorX = cursorX;
-    terminal.shownCursorY = cursorY;
-    appendBells(terminal, screen, out);
+    if (terminal.shown.cells.empty()) terminal.noticeShown = false;  // a full paint follows
+    appendAnsiFrame(terminal.shown, screen, out);
 }
 
 void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
@@ -184,7 +99,7 @@ void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
     takeResize(terminal);
     buildFrame(terminal, screen, terminal.frame);
     if (!terminal.frame.empty() && !writeAllBytes(terminal.outputFd, terminal.frame))
-        forgetShown(terminal);  // unknown what arrived: paint everything next time
+        forgetShownScreen(terminal.shown);  // unknown what arrived: paint everything next time
     terminal.lastFrame = std::chrono::steady_clock::now();
 }
 

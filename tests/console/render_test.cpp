@@ -43,7 +43,7 @@ TEST(Render, FirstFramePaintsEverything) {
     EXPECT_EQ(countOf(frame, " "), 2000u - 5u) << "every other cell painted as a blank";
     EXPECT_EQ(frame.substr(frame.size() - 12), "\x1b[1;6H\x1b[?25h")
         << "cursor after the text, shown";
-    EXPECT_EQ(terminal.shown.size(), 2000u);
+    EXPECT_EQ(terminal.shown.cells.size(), 2000u);
 }
 
 TEST(Render, IdenticalFrameWritesNothing) {

@@ -144,6 +144,13 @@ OPTION=--windows check windows-list-alone 0 \
 $install g++-mingw-w64-x86-64-win32 wine64" \
     FAKE_INSTALLED="wine tmux"
 
+# So is the web build's, installed without the packages' recommendations (the browser's
+# bring a desktop's services).
+OPTION=--web check web-list-alone 0 "install-deps: installing emscripten chromium" \
+    "$update
+$install --no-install-recommends emscripten chromium" \
+    FAKE_INSTALLED="node-acorn"
+
 check install-fails 100 "install-deps: installing clang" "$update
 $install clang" \
     FAKE_INSTALLED="$(all_but clang)" FAKE_APT_FAIL=yes
