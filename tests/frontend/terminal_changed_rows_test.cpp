@@ -11,8 +11,9 @@ namespace {
 // leaves the console exactly as rewriting all 24 rows would.
 TEST(TerminalChangedRows, DrawingChangedRowsEqualsDrawingAllRows) {
     std::mt19937 random(12345);
-    const std::uint8_t interesting[] = {7,    8,    9,   10,  11,  12, 13,  127,
-                                        0xFE, 0xFF, 'a', 'b', ' ', 5,  200, 0x1241 & 0xFF};
+    // The colour codes change nothing and name no row.
+    const std::uint8_t interesting[] = {
+        7, 8, 9, 10, 11, 12, 13, 127, 0xFE, 0xFF, 'a', 'b', ' ', 5, 200, 0x1241 & 0xFF, 0xFA, 0xFD};
     TerminalViewBench bench;
     bench.settings.tabWidth = 13;
     bench.settings.tabHeight = 3;
