@@ -152,6 +152,10 @@ test('dropped files go into the folder; a dropped source is assembled, its error
 test('files outlive the program: kept after Exit, a source dropped then assembled at the start', async (t) => {
   const page = await openPage(t);
   await waitForText(page, 'Waiting for user...');
+  // The user's own hello.ROM (the echo program) stays in place of the example.
+  const echo = await readFile(join(siteFolder, 'examples/echo.ROM'));
+  await dropFiles(page, [fileFor('hello.ROM', echo)]);
+  await waitForMessage(page, 'hello.ROM: put into the working folder');
   await page.keyboard.press('x');
   await waitForText(page, 'Are you sure you want to exit?');
   await page.keyboard.press('y');
@@ -164,9 +168,15 @@ test('files outlive the program: kept after Exit, a source dropped then assemble
   await waitForMessage(page, 'LATER.asm: assembled into LATER.ROM');
   await waitForFile(page, 'LATER.ROM');
   await waitForText(page, 'No file is currently loaded!');
+  assert.ok((await download(page, 'hello.ROM')).equals(echo));
   await loadRom(page, 'LATER');
   await page.keyboard.press('r');
   await waitForText(page, 'Hello from the Vireo!');
+  await page.keyboard.press('z');
+  await waitForText(page, 'Select a function to continue.');
+  await loadRom(page, 'hello');
+  await page.keyboard.press('r');
+  await waitForText(page, 'Echo: type something');
 });
 
 // Closing the page drops the folder: it asks first while a file that the program wrote has
