@@ -343,7 +343,8 @@
         program = module;
         refreshFiles(true);
       },
-      onExit: (code) => ended(module, code),
+      onExit: (code) => ended(module, 'The program has ended (exit status ' + code + ').'),
+      onAbort: (what) => ended(module, 'The program has stopped: ' + what),
     };
     await createVireo(module);
     // main has run up to its first wait by now.
@@ -355,11 +356,13 @@
     }
   }
 
-  function ended(module, code) {
-    if (program === module) refreshFiles();
+  // The program has ended (or failed): its files stay, for downloads and the next start.
+  function ended(module, message) {
+    if (program !== module) return;
+    refreshFiles();
     kept = readAll(module);
     program = null;
-    status.textContent = 'The program has ended (exit status ' + code + ').';
+    status.textContent = message;
     const again = document.createElement('button');
     again.textContent = 'Start again';
     again.addEventListener('click', () => begin());
