@@ -174,7 +174,7 @@
       // The bytes are taken when the link is used, so that they are the file's as it is
       // then (a Blob URL per use, dropped a minute later).
       for (const use of ['click', 'auxclick', 'contextmenu']) {
-        link.addEventListener(use, () => prepareDownload(link, entry.name));
+        link.addEventListener(use, () => prepareDownload(link, entry.name, use !== 'contextmenu'));
       }
       link.addEventListener('click', () => setTimeout(() => terminal.focus()));
       const size = document.createElement('span');
@@ -185,14 +185,18 @@
     }));
   }
 
-  function prepareDownload(link, name) {
+  // Points `link` at the bytes of `name`; `downloading` when the use downloads them at
+  // once (the context menu only offers to).
+  function prepareDownload(link, name, downloading) {
     const data = readFromFolder(name);
     if (!data) return;
     const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
     link.href = url;
     setTimeout(() => URL.revokeObjectURL(url), 60000);
-    unsaved.delete(name);
-    setTimeout(() => refreshFiles());
+    if (downloading) {
+      unsaved.delete(name);
+      setTimeout(() => refreshFiles());
+    }
   }
 
   window.addEventListener('beforeunload', (event) => {
