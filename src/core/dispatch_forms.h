@@ -191,10 +191,10 @@ VIREO_ALWAYS_INLINE StepResult<F> branchIf(Machine& m, Word pc, bool condition, 
 
 // BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
 // is taken, which costs 3 more cycles.
-template <Op Code, Form F>
-VIREO_ALWAYS_INLINE StepResult<F> branchIndirectIf(Machine& m, Word pc, bool condition,
+template <Op Code, Form F, class Bus>
+VIREO_ALWAYS_INLINE StepResult<F> branchIndirectIf(Machine& m, Bus& bus, Word pc, bool condition,
                                                    Word pointer) {
-    if (condition) return takeBranch<Code, F, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
+    if (condition) return takeBranch<Code, F, 3>(m.cpu, withIV(m.cpu, readWord(bus, pointer)));
     return advance<Code, F>(m, pc);
 }
 
