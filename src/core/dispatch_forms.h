@@ -139,6 +139,40 @@ VIREO_ALWAYS_INLINE FastStep fastStep(Word nextPc, FastEnd end, std::uint32_t ex
 template <Op Code>
 constexpr Word kLength = kOpcodeTable[Code].hasOperand ? 2 : 1;
 
+// Whether the fast loop leaves before the pass at `nextPc`: nothing is present there (the
+// full pass stops at the open bus), or, armed, a breakpoint is set there (the full pass
+// stops before the instruction).
+template <bool Armed>
+VIREO_ALWAYS_INLINE bool leavesBefore(const Machine& m, Word nextPc) {
+    if constexpr (Armed) {
+        return !m.bus.present[nextPc] || m.debug.breakAt[nextPc];
+    } else {
+        return !m.bus.present[nextPc];
+    }
+}
+
+// The history in the armed fast loop: each pass writes its address at the next place of
+// the ring, and the count grows by the passes run when the loop leaves (a pass it leaves
+// before is written again by the full pass that executes it).
+inline constexpr std::uint32_t kHistoryMask = kHistoryLength - 1;
+static_assert((kHistoryLength & kHistoryMask) == 0, "the ring's length is a power of two");
+
+template <bool Armed>
+VIREO_ALWAYS_INLINE std::uint32_t historyStart(const Machine& m) {
+    if constexpr (Armed) {
+        return static_cast<std::uint32_t>(m.debug.historyCount) & kHistoryMask;
+    } else {
+        return 0;
+    }
+}
+VIREO_ALWAYS_INLINE void recordHistoryAt(Machine& m, std::uint32_t& at, Word pc) {
+    m.debug.history[at] = pc;
+    at = (at + 1) & kHistoryMask;
+}
+VIREO_ALWAYS_INLINE void keepHistory(Machine& m, int passes) {
+    m.debug.historyCount += static_cast<std::uint32_t>(passes);
+}
+
 // The instruction did not load PC: advance past its one or two words.
 template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> advance(Machine& m, Word pc) {
@@ -315,6 +349,11 @@ FastRun leaveBeforePass(Machine& m, Word pc, std::uint32_t cycles, int passes);
 // The whole pass, every part in its order: interrupts, fetch and step, interrupt cycle,
 // timers. Defined in core/engine.cpp.
 TraceText runFullPass(Machine& machine, const Settings& settings, TraceText previous);
+
+// The same while the debugger is armed (core/debug_points.h): the full pass, and up to
+// `limit` fast passes from a PC without a breakpoint. Defined in core/armed_passes.cpp.
+TraceText runArmedFullPass(Machine& machine, const Settings& settings, TraceText previous);
+FastRun runArmedFastPasses(Machine& m, const Settings& settings, int limit, int writeRoom);
 
 template <Form F>
 using DispatchResult = std::conditional_t<F == Form::Fast, FastRun, TraceText>;

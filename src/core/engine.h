@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kMostStepPassCycles = kMostInstructionCycles + 1;
 // reason names the first of them in this order, and the caller looks at the machine as
 // it does after a single pass.
 enum class BatchStop : std::uint8_t {
+    DebugStop,       // the debugger stopped the last pass: see Machine::debug.hit
     TerminalWrite,   // the last pass wrote channel 0: hand the value to the terminal
     Halted,          // the last pass left `halted` set
     BuzzerPulse,     // the last pass sounded the buzzer

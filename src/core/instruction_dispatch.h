@@ -16,27 +16,29 @@
 #include "core/machine.h"
 #include "core/opcode_table.h"
 #include "core/trace_text.h"
+#include "core/watched_bus.h"
 
 namespace vireo::engine_detail {
 
 // The end of every case. The step and pass forms return the step's text. The fast form
-// counts the pass, leaves when the budget is spent or nothing is present at the next PC,
-// and otherwise goes on with the next instruction, so that each case has its own copy of
-// the loop's tail with its cycle count built in.
-#define VIREO_END(ending)                                               \
-    if constexpr (F != Form::Fast) {                                    \
-        return ending;                                                  \
-    } else {                                                            \
-        const FastStep done_ = ending;                                  \
-        cycles += done_.cycles;                                         \
-        if (--left == 0 || !m.bus.present[done_.nextPc]) [[unlikely]] { \
-            VIREO_LEAVE_AFTER(done_)                                    \
-        }                                                               \
-        pc = done_.nextPc;                                              \
-        continue;                                                       \
+// counts the pass, leaves when the budget is spent or it must leave before the next PC
+// (leavesBefore), and otherwise goes on with the next instruction, so that each case has
+// its own copy of the loop's tail with its cycle count built in.
+#define VIREO_END(ending)                                                       \
+    if constexpr (F != Form::Fast) {                                            \
+        return ending;                                                          \
+    } else {                                                                    \
+        const FastStep done_ = ending;                                          \
+        cycles += done_.cycles;                                                 \
+        if (--left == 0 || leavesBefore<Armed>(m, done_.nextPc)) [[unlikely]] { \
+            VIREO_LEAVE_AFTER(done_)                                            \
+        }                                                                       \
+        pc = done_.nextPc;                                                      \
+        continue;                                                               \
     }
 // The fast loop leaves after the pass whose instruction ended with `done`.
 #define VIREO_LEAVE_AFTER(done)                                                             \
+    if constexpr (Armed) keepHistory(m, limit - left);                                      \
     return leaveAfterPass(m, pc, opcode, operand, (done).nextPc, (done).cycles, (done).end, \
                           FastTotals{cycles, limit - left});
 // An instruction that the fast and pass forms leave to the full pass: the fast loop
@@ -44,6 +46,7 @@ namespace vireo::engine_detail {
 // nothing out of line.
 #define VIREO_TO_FULL_PASS()                                 \
     if constexpr (F == Form::Fast) {                         \
+        if constexpr (Armed) keepHistory(m, limit - left);   \
         return leaveBeforePass(m, pc, cycles, limit - left); \
     } else if constexpr (F == Form::Pass) {                  \
         return runFullPass(m, settings, TraceText{});        \
@@ -80,7 +83,7 @@ namespace vireo::engine_detail {
             if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                      \
                 const FastStep sent_ = send<Op::name, F>(m, pc, (channelOperand), (value)); \
                 cycles += sent_.cycles;                                                     \
-                if (--left == 0 || writeRoom == 0 || !m.bus.present[sent_.nextPc]) {        \
+                if (--left == 0 || writeRoom == 0 || leavesBefore<Armed>(m, sent_.nextPc)) { \
                     VIREO_LEAVE_AFTER(sent_)                                                \
                 }                                                                           \
                 --writeRoom;                                                                \
@@ -114,18 +117,23 @@ namespace vireo::engine_detail {
 // The step and pass forms execute the instruction of the two words given. The fast form
 // fetches and executes instructions from `pc` on, at most `limit` of them (at least one; a
 // word is present at `pc`), collects up to `writeRoom` terminal writes (see VIREO_SEND),
-// and leaves as described at VIREO_END.
-template <Form F>
+// and leaves as described at VIREO_END. Armed (the step and fast forms only), the
+// instructions read and write memory through the watched bus, and the fast form keeps the
+// history and leaves before a breakpoint.
+template <Form F, bool Armed = false>
 VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Settings& settings,
                                                          Word pc, Word opcode, Word operand,
                                                          [[maybe_unused]] int limit,
                                                          [[maybe_unused]] int writeRoom = 0) {
+    static_assert(!Armed || F != Form::Pass, "an armed single pass is the full pass");
     MachineState& cpu = m.cpu;
-    MemoryBus& bus = m.bus;
     [[maybe_unused]] std::uint32_t cycles = 0;
     [[maybe_unused]] int left = limit;
+    BusFor<Armed> bus = busFor<Armed>(m, pc, left, limit);
+    [[maybe_unused]] std::uint32_t historyAt = historyStart<Armed>(m);
     for (;;) {
     if constexpr (F == Form::Fast) opcode = m.bus.memory[pc];
+    if constexpr (F == Form::Fast && Armed) recordHistoryAt(m, historyAt, pc);
     switch (opcode) {
         VIREO_OP(NOP, (void)0)
         // Loads: direct, immediate, indirect.

@@ -101,7 +101,7 @@ TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
     long long passes = 0;
     long long batchesStartingFast = 0;
     long long batches = 0;
-    std::array<long long, 5> stops{};
+    std::array<long long, static_cast<std::size_t>(BatchStop::Budget) + 1> stops{};
     for (int trial = 0; trial < kTrials; ++trial) {
         test::randomiseMachine(*real, settings, rng);
         // Every pattern of the timer control bits, with timer B near zero half the time.
@@ -150,7 +150,12 @@ TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
     // The runs cover the fast loop and every way a batch ends.
     EXPECT_GT(passes, 3'000'000);
     EXPECT_GT(batchesStartingFast * 4, batches) << batchesStartingFast << " of " << batches;
-    for (std::size_t i = 0; i < stops.size(); ++i) EXPECT_GT(stops[i], 100) << "stop " << i;
+    // (Nothing is armed, so the debugger stops none.)
+    constexpr auto kDebugStop = static_cast<std::size_t>(BatchStop::DebugStop);
+    EXPECT_EQ(stops[kDebugStop], 0);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (i != kDebugStop) EXPECT_GT(stops[i], 100) << "stop " << i;
+    }
 }
 
 // A batch of fast passes that ends because nothing is present at the next PC keeps the
