@@ -87,8 +87,7 @@ bool batchEnds(const Machine& m, const PassBatch& batch, int pulsesBefore, int p
                BatchStop& why) {
     if (Armed && m.debug.hit.kind != DebugStopKind::None) {
         why = BatchStop::DebugStop;
-    } else if (m.io.channelWritten && m.cpu.instructionDone &&
-               m.io.lastChannel == kTerminalChannel) {
+    } else if (terminalWritePending(m)) {
         why = BatchStop::TerminalWrite;
     } else if (m.cpu.halted) {
         why = BatchStop::Halted;
