@@ -154,7 +154,9 @@ TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
     constexpr auto kDebugStop = static_cast<std::size_t>(BatchStop::DebugStop);
     EXPECT_EQ(stops[kDebugStop], 0);
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        if (i != kDebugStop) EXPECT_GT(stops[i], 100) << "stop " << i;
+        if (i != kDebugStop) {
+            EXPECT_GT(stops[i], 100) << "stop " << i;
+        }
     }
 }
 
