@@ -34,7 +34,8 @@ TraceText runArmedFullPass(Machine& machine, const Settings& settings, TraceText
 }
 
 FastRun runArmedFastPasses(Machine& m, const Settings& settings, int limit, int writeRoom) {
-    return executeInstruction<Form::Fast, true>(m, settings, m.cpu.PC, 0, 0, limit, writeRoom);
+    return executeInstruction<Form::Fast, true>(m, settings, m.cpu.PC, 0, 0,
+                                                armedPassLimit(m, limit), writeRoom);
 }
 
 }  // namespace engine_detail

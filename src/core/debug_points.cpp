@@ -76,7 +76,7 @@ std::vector<Word> recentInstructions(const DebugPoints& debug, int count) {
     std::vector<Word> addresses;
     addresses.reserve(n);
     for (std::uint64_t i = debug.historyCount - n; i < debug.historyCount; ++i)
-        addresses.push_back(debug.history[i % kHistoryLength]);
+        addresses.push_back(debug.history[static_cast<std::size_t>(historySlot(i))]);
     return addresses;
 }
 

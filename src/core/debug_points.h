@@ -44,6 +44,11 @@ inline constexpr std::uint8_t kWatchRead = 1;
 inline constexpr std::uint8_t kWatchWrite = 2;
 
 inline constexpr int kHistoryLength = 1024;
+// The history ring fills downward: the instruction recorded k-th (from 0) is at this
+// place. (The fast loop finds its place from its count of passes left, which goes down.)
+inline constexpr int historySlot(std::uint64_t k) {
+    return kHistoryLength - 1 - static_cast<int>(k % kHistoryLength);
+}
 
 struct DebugPoints {
     bool armed = false;                         // a point set, the history kept, or a pass waiting
@@ -52,7 +57,7 @@ struct DebugPoints {
     // The history is kept whenever the machine is armed; this arms it for the history alone.
     bool historyOn = false;
     std::array<Word, kHistoryLength> history{};  // addresses of the last executed instructions
-    std::uint64_t historyCount = 0;              // total recorded (ring index = count % length)
+    std::uint64_t historyCount = 0;              // total recorded (see historySlot)
     // The next pass executes the instruction at PC even when breakAt[PC] (going on from a
     // breakpoint). Set by the caller; the next pass that reaches its fetch clears it.
     bool resumeAtBreak = false;

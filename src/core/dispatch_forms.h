@@ -151,23 +151,24 @@ VIREO_ALWAYS_INLINE bool leavesBefore(const Machine& m, Word nextPc) {
     }
 }
 
-// The history in the armed fast loop: each pass writes its address at the next place of
-// the ring, and the count grows by the passes run when the loop leaves (a pass it leaves
-// before is written again by the full pass that executes it).
-inline constexpr std::uint32_t kHistoryMask = kHistoryLength - 1;
-static_assert((kHistoryLength & kHistoryMask) == 0, "the ring's length is a power of two");
-
+// The history in the armed fast loop. The ring fills downward, and the loop runs no more
+// passes than fit before it wraps (armedPassLimit), so that a pass's place is a fixed base
+// plus its count of passes left: one store a pass. The count grows by the passes run when
+// the loop leaves (a pass it leaves before is written again by the full pass that runs it).
+inline int armedPassLimit(const Machine& m, int limit) {
+    const int room = historySlot(m.debug.historyCount) + 1;
+    return limit < room ? limit : room;
+}
 template <bool Armed>
-VIREO_ALWAYS_INLINE std::uint32_t historyStart(const Machine& m) {
+VIREO_ALWAYS_INLINE int historyBase(const Machine& m, int limit) {
     if constexpr (Armed) {
-        return static_cast<std::uint32_t>(m.debug.historyCount) & kHistoryMask;
+        return historySlot(m.debug.historyCount) - limit;
     } else {
         return 0;
     }
 }
-VIREO_ALWAYS_INLINE void recordHistoryAt(Machine& m, std::uint32_t& at, Word pc) {
-    m.debug.history[at] = pc;
-    at = (at + 1) & kHistoryMask;
+VIREO_ALWAYS_INLINE void recordHistoryAt(Machine& m, int base, int left, Word pc) {
+    m.debug.history[static_cast<unsigned>(base + left)] = pc;
 }
 VIREO_ALWAYS_INLINE void keepHistory(Machine& m, int passes) {
     m.debug.historyCount += static_cast<std::uint32_t>(passes);

@@ -161,8 +161,7 @@ namespace {
 // The batch: fast passes while nothing needs more than the fetch, the full pass for every
 // other, until a pass needs the run loop. One test before the fast loop covers the queued
 // key, the pending request, the timer control bits and the mode; the loop itself tests
-// only the pass count and the word at the next PC (and, armed, its breakpoint). A pass
-// that stops at a breakpoint is not counted: the next call finishes it.
+// only the pass count and the word at the next PC (and, armed, its breakpoint).
 template <bool Armed>
 BatchResult runPasses(Machine& machine, const Settings& settings, TraceText previous,
                       PassBatch batch) {
@@ -202,11 +201,10 @@ BatchResult runPasses(Machine& machine, const Settings& settings, TraceText prev
         }
         if constexpr (Armed) {
             text = runArmedFullPass(machine, settings, text);
-            if (!machine.debug.passWaiting) ++passes;
         } else {
             text = runFullPass(machine, settings, text);
-            ++passes;
         }
+        ++passes;
         if (batchEnds<Armed>(machine, batch, pulsesBefore, passes, why)) return {text, passes, why};
     }
 }

@@ -47,7 +47,7 @@ inline bool stopsAtBreakpoint(Machine& machine, Word pc, bool entered) {
 
 // The history of the full pass's executed instruction.
 inline void recordHistory(DebugPoints& debug, Word pc) {
-    debug.history[static_cast<std::uint32_t>(debug.historyCount) & kHistoryMask] = pc;
+    debug.history[static_cast<std::size_t>(historySlot(debug.historyCount))] = pc;
     ++debug.historyCount;
 }
 

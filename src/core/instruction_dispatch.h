@@ -130,10 +130,10 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
     [[maybe_unused]] std::uint32_t cycles = 0;
     [[maybe_unused]] int left = limit;
     BusFor<Armed> bus = busFor<Armed>(m, pc, left, limit);
-    [[maybe_unused]] std::uint32_t historyAt = historyStart<Armed>(m);
+    [[maybe_unused]] const int history = historyBase<Armed>(m, limit);
     for (;;) {
     if constexpr (F == Form::Fast) opcode = m.bus.memory[pc];
-    if constexpr (F == Form::Fast && Armed) recordHistoryAt(m, historyAt, pc);
+    if constexpr (F == Form::Fast && Armed) recordHistoryAt(m, history, left, pc);
     switch (opcode) {
         VIREO_OP(NOP, (void)0)
         // Loads: direct, immediate, indirect.

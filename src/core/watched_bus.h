@@ -27,12 +27,12 @@ struct WatchedBus {
 void noteWatchedRead(DebugPoints& debug, Word pc, Word address, Word value);
 void noteWatchedWrite(DebugPoints& debug, Word pc, Word address, Word before, Word after);
 
-inline void endLoopAfterThisPass(const WatchedBus& watched) {
+[[gnu::always_inline]] inline void endLoopAfterThisPass(const WatchedBus& watched) {
     watched.limit -= watched.left - 1;
     watched.left = 1;
 }
 
-inline Word readWord(const WatchedBus& watched, Word address) {
+[[gnu::always_inline]] inline Word readWord(const WatchedBus& watched, Word address) {
     const Word value = readWord(watched.bus, address);
     if (watched.debug.watchAt[address] & kWatchRead) [[unlikely]] {
         noteWatchedRead(watched.debug, watched.pc, address, value);
@@ -41,7 +41,7 @@ inline Word readWord(const WatchedBus& watched, Word address) {
     return value;
 }
 
-inline void writeWord(const WatchedBus& watched, Word address, Word value) {
+[[gnu::always_inline]] inline void writeWord(const WatchedBus& watched, Word address, Word value) {
     if (watched.debug.watchAt[address] & kWatchWrite) [[unlikely]] {
         const Word before = readWord(watched.bus, address);
         writeWord(watched.bus, address, value);
@@ -53,7 +53,7 @@ inline void writeWord(const WatchedBus& watched, Word address, Word value) {
     writeWord(watched.bus, address, value);
 }
 
-inline Word storedWord(const WatchedBus& watched, Word address) {
+[[gnu::always_inline]] inline Word storedWord(const WatchedBus& watched, Word address) {
     return watched.bus.memory[address];
 }
 
