@@ -64,7 +64,6 @@ void clearDebugPoints(Machine& machine) {
     debug.historyCount = 0;
     debug.resumeAtBreak = false;
     debug.passWaiting = false;
-    debug.waitingPassEntered = false;
     clearDebugHit(debug);
     updateArmed(machine);
 }

@@ -67,9 +67,9 @@ struct DebugPoints {
     int breakCount = 0;  // addresses with breakAt set
     int watchCount = 0;  // addresses with watchAt set
     // A pass stopped at a breakpoint after its interrupt part: the next pass goes on from
-    // its fetch, and counts the entry cycle when that part entered an interrupt.
+    // its fetch (and counts the entry cycle when cpu.interruptEntered says that part
+    // entered an interrupt).
     bool passWaiting = false;
-    bool waitingPassEntered = false;
 };
 
 // Setting and clearing points keep `armed` and the machine's slow-pass word in step. The

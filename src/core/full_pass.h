@@ -28,19 +28,20 @@ inline void stopAtOpenBus(Machine& machine, const Settings& settings) {
 // is done and its events stay in the list, so that the finished pass holds them all as an
 // uninterrupted one would. Returns whether that part entered an interrupt.
 inline bool resumeWaitingPass(Machine& machine) {
-    DebugPoints& debug = machine.debug;
-    debug.passWaiting = false;
+    machine.debug.passWaiting = false;
     updateArmed(machine);
-    return debug.waitingPassEntered;
+    return machine.cpu.interruptEntered;
 }
 
 // Armed: a breakpoint at `pc` stops the pass before its fetch, unless the caller goes on
-// from it. Nothing of the instruction has happened; the next pass finishes this one.
+// from it. Nothing of the instruction has happened; the next pass finishes this one. The
+// machine is left as the pass's interrupt part leaves it, the interrupt-entry latch
+// included: it tells the rest of the pass whether to count the entry's cycle.
 inline bool stopsAtBreakpoint(Machine& machine, Word pc, bool entered) {
     DebugPoints& debug = machine.debug;
     if (!debug.breakAt[pc] || debug.resumeAtBreak) return false;
     debug.passWaiting = true;
-    debug.waitingPassEntered = entered;
+    machine.cpu.interruptEntered = entered;
     debug.hit = DebugHit{DebugStopKind::Breakpoint, pc, false, 0, 0, pc};
     return true;
 }
