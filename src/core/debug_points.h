@@ -87,6 +87,11 @@ void clearDebugPoints(Machine& machine);
 // Recomputes `armed` from the points, the history switch and a waiting pass.
 void updateArmed(Machine& machine);
 
+// Whether the last pass or batch stopped for the debugger and the caller has yet to see to
+// it (and clear the hit).
+inline bool debugStopPending(const DebugPoints& debug) {
+    return debug.hit.kind != DebugStopKind::None;
+}
 inline void clearDebugHit(DebugPoints& debug) { debug.hit = DebugHit{}; }
 
 // Up to the last `count` executed instructions' addresses, oldest first.

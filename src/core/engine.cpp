@@ -85,7 +85,7 @@ bool fastPassesMayStart(const Machine& m) {
 template <bool Armed>
 bool batchEnds(const Machine& m, const PassBatch& batch, int pulsesBefore, int passes,
                BatchStop& why) {
-    if (Armed && m.debug.hit.kind != DebugStopKind::None) {
+    if (Armed && debugStopPending(m.debug)) {
         why = BatchStop::DebugStop;
     } else if (terminalWritePending(m)) {
         why = BatchStop::TerminalWrite;
