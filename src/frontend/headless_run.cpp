@@ -223,7 +223,7 @@ bool loadHeadlessProgram(Emulator& emulator, const std::string& romPath,
                                                            printableLine(result.corrupt->text)));
     }
     emulator.front.fileLoaded = true;
-    attachProgram(emulator.debugger, romPath);
+    attachProgram(emulator.debugger, emulator.machine, romPath);
     return true;
 }
 
