@@ -35,7 +35,8 @@ apart=(
 )
 
 # The operating system's headers, and the files that may include them (patterns of paths
-# relative to the source folder): the backends and common's small platform I/O module.
+# relative to the source folder): the platform folders, which hold the backends and the
+# system parts of common's platform I/O module.
 is_system_header() {
     case $1 in
         unistd.h | fcntl.h | termios.h | poll.h | signal.h | pthread.h | dirent.h | sys/*) ;;
@@ -45,7 +46,6 @@ is_system_header() {
 }
 system_header_places=(
     "platform/*"
-    "common/platform_io.cpp"
 )
 
 # ---- KNOWN EXCEPTIONS ----------------------------------------------------------------------
@@ -56,8 +56,6 @@ system_header_places=(
 known_exceptions=(
     # The POSIX terminal and the Windows console backends, until each has its folder under
     # platform/.
-    "console/posix_io.cpp <poll.h>"
-    "console/posix_io.cpp <unistd.h>"
     "console/posix_terminal.cpp <poll.h>"
     "console/posix_terminal.cpp <signal.h>"
     "console/posix_terminal.cpp <termios.h>"
@@ -67,11 +65,6 @@ known_exceptions=(
     "console/terminal_restore.cpp <termios.h>"
     "console/terminal_restore.cpp <unistd.h>"
     "console/windows_api.h <windows.h>"
-    # The standard streams of the headless run, until the platform I/O module holds them.
-    "frontend/headless_io.cpp <fcntl.h>"
-    "frontend/headless_io.cpp <io.h>"
-    "frontend/headless_io.cpp <poll.h>"
-    "frontend/headless_io.cpp <unistd.h>"
 )
 # --------------------------------------------------------------------------------------------
 

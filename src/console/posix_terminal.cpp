@@ -13,7 +13,6 @@
 #include <optional>
 #include <thread>
 
-#include "console/posix_io.h"
 #include "console/terminal_restore.h"
 
 namespace vireo {
@@ -149,7 +148,7 @@ bool takeTerminal(PosixTerminal& terminal, const termios& saved, const termios& 
         disarmTerminalRestore();
         return false;
     }
-    writeAllBytes(terminal.outputFd, enter);
+    writeToTerminal(terminal.outputFd, enter);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "console/ansi_frame.h"
-#include "console/posix_io.h"
 #include "console/posix_terminal.h"
 #include "console/terminal_restore.h"
 
@@ -98,7 +97,7 @@ void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
     if (!terminal.open) return;
     takeResize(terminal);
     buildFrame(terminal, screen, terminal.frame);
-    if (!terminal.frame.empty() && !writeAllBytes(terminal.outputFd, terminal.frame))
+    if (!terminal.frame.empty() && !writeToTerminal(terminal.outputFd, terminal.frame))
         forgetShownScreen(terminal.shown);  // unknown what arrived: paint everything next time
     terminal.lastFrame = std::chrono::steady_clock::now();
 }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/posix_io.h"
 
 namespace vireo {
 
@@ -78,7 +77,7 @@ RestoreState restoreState;
 // Async-signal-safe: write(), poll() and tcsetattr() only. When the terminal is gone there
 // is nothing more to put on its screen.
 void writeAllNow(const char* bytes, std::size_t length) {
-    writeAllBytes(restoreState.outputFd, std::string_view(bytes, length));
+    writeToTerminal(restoreState.outputFd, std::string_view(bytes, length));
 }
 
 void setTerminalModeNow(const termios& mode) {
