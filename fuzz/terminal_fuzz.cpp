@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/scripted_keys.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -40,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     auto console = std::make_unique<vireo::Console>();
-    vireo::HeadlessInput input;
+    vireo::ScriptedKeys input;
     console->settings = &settings;
-    console->headless = &input;
+    console->backend = &input;
     vireo::InputFifo fifo;
     vireo::TerminalDevice terminal;
     vireo::resetTerminal(terminal, fifo);

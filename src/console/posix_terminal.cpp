@@ -117,7 +117,7 @@ void awaitKey(PosixTerminal& terminal, const ConsoleScreen& screen,
               std::optional<SteadyTime> deadline) {
     for (;;) {
         if (!terminal.pending.empty() || terminal.endOfInput) return;
-        if (resizeRequested()) renderNow(terminal, screen);
+        if (resizeRequested()) terminal.renderNow(screen);
         const SteadyTime now = std::chrono::steady_clock::now();
         if (deadline && now >= *deadline) return;
         int timeoutMs = deadline ? waitMilliseconds(*deadline - now) : -1;
@@ -198,40 +198,52 @@ void closeTerminal(PosixTerminal& terminal) {
     forgetShownScreen(terminal.shown);
 }
 
-void lookAtOnce(PosixTerminal& terminal) {
-    lookAtNextCall(terminal.inputLook);
-    lookAtNextCall(terminal.renderLook);
+PosixTerminal::~PosixTerminal() { closeTerminal(*this); }
+
+void PosixTerminal::lookAtOnce() {
+    lookAtNextCall(inputLook);
+    lookAtNextCall(renderLook);
 }
 
-std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    if (!terminal.pending.empty()) return takePending(terminal);
-    if (terminal.endOfInput) return closedEvent();
-    if (resizeRequested()) renderNow(terminal, screen);
+std::optional<KeyEvent> PosixTerminal::pollKey(const ConsoleScreen& screen) {
+    if (!pending.empty()) return takePending(*this);
+    if (endOfInput) return closedEvent();
+    if (resizeRequested()) renderNow(screen);
     SteadyTime now;
-    if (!timeToLook(terminal.inputLook, now)) return std::nullopt;
-    if (now - terminal.lastInputPoll < kInputPollInterval) return std::nullopt;
-    terminal.lastInputPoll = now;
-    pollfd input{terminal.inputFd, POLLIN, 0};
-    if (::poll(&input, 1, 0) > 0) readInput(terminal, now);
-    settleHeldBytes(terminal, now);
-    if (!terminal.pending.empty()) return takePending(terminal);
-    if (terminal.endOfInput) return closedEvent();
+    if (!timeToLook(inputLook, now)) return std::nullopt;
+    if (now - lastInputPoll < kInputPollInterval) return std::nullopt;
+    lastInputPoll = now;
+    pollfd input{inputFd, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0) readInput(*this, now);
+    settleHeldBytes(*this, now);
+    if (!pending.empty()) return takePending(*this);
+    if (endOfInput) return closedEvent();
     return std::nullopt;
 }
 
-KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
-    awaitKey(terminal, screen, std::nullopt);
-    if (!terminal.pending.empty()) return takePending(terminal);
+KeyEvent PosixTerminal::waitKey(const ConsoleScreen& screen) {
+    lookAtNextCall(inputLook);  // after a wait, polls look at once again
+    awaitKey(*this, screen, std::nullopt);
+    if (!pending.empty()) return takePending(*this);
     return closedEvent();
 }
 
-void sleepUntilKey(PosixTerminal& terminal, const ConsoleScreen& screen, int milliseconds) {
+void PosixTerminal::sleep(const ConsoleScreen& screen, int milliseconds) {
+    std::this_thread::yield();
+    if (milliseconds <= 0) return;
     const SteadyTime deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    awaitKey(terminal, screen, deadline);
+    awaitKey(*this, screen, deadline);
     // End of input is no key: the rest of the wait is slept, and the next poll reports it.
-    if (terminal.pending.empty() && terminal.endOfInput) std::this_thread::sleep_until(deadline);
+    if (pending.empty() && endOfInput) std::this_thread::sleep_until(deadline);
 }
+
+std::unique_ptr<TerminalBackend> openPlatformTerminal(std::string_view title) {
+    auto terminal = std::make_unique<PosixTerminal>();
+    if (!openTerminal(*terminal, title)) return nullptr;
+    return terminal;
+}
+
+int programExitStatus(int exitCode) { return exitCode; }
 
 }  // namespace vireo

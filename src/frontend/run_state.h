@@ -6,6 +6,7 @@
 
 #include "console/console_screen.h"
 #include "core/engine.h"
+#include "frontend/console_pacing.h"
 #include "frontend/execution_log.h"
 #include "frontend/trace_line.h"
 
@@ -38,6 +39,8 @@ struct RunState {
     bool forceTerminalRedraw = false;
     TraceText traceText{};  // what the last machine pass executed
     ExecutionLog log;       // LOG.TXT while a Run with logging lasts
+    // When the loop looks at the console (polls, shows a due frame) next.
+    ConsolePacing consolePacing;
 
     // Views other than the terminal view are drawn into the console only when something is
     // about to look at it; these hold what they must still show.

@@ -40,7 +40,7 @@ struct PipeInput {
     std::optional<KeyEvent> pollUntilKey() {
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < giveUp)
-            if (auto key = pollKeyEvent(terminal, screen)) return key;
+            if (auto key = terminal.pollKey(screen)) return key;
         return std::nullopt;
     }
 };
@@ -49,32 +49,32 @@ TEST(TerminalInput, WaitReturnsOneKeyPerCallThenEndOfInput) {
     PipeInput input;
     input.send("r\x1b[15~");
     input.closeWriter();
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), characterKey('r'));
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), specialKey(functionKey(5)));
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), closedEvent());
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), closedEvent()) << "stays closed";
+    EXPECT_EQ(input.terminal.waitKey(input.screen), characterKey('r'));
+    EXPECT_EQ(input.terminal.waitKey(input.screen), specialKey(functionKey(5)));
+    EXPECT_EQ(input.terminal.waitKey(input.screen), closedEvent());
+    EXPECT_EQ(input.terminal.waitKey(input.screen), closedEvent()) << "stays closed";
 }
 
 TEST(TerminalInput, WaitDeliversLoneEscAfterSilence) {
     PipeInput input;
     input.send("\x1b");
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), characterKey(27));
+    EXPECT_EQ(input.terminal.waitKey(input.screen), characterKey(27));
 }
 
 TEST(TerminalInput, HeldEscIsDeliveredAtEndOfInput) {
     PipeInput input;
     input.send("x\x1b");
     input.closeWriter();
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), characterKey('x'));
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), characterKey(27));
-    EXPECT_EQ(waitKeyEvent(input.terminal, input.screen), closedEvent());
+    EXPECT_EQ(input.terminal.waitKey(input.screen), characterKey('x'));
+    EXPECT_EQ(input.terminal.waitKey(input.screen), characterKey(27));
+    EXPECT_EQ(input.terminal.waitKey(input.screen), closedEvent());
 }
 
 TEST(TerminalInput, PollFindsKeysAndEndOfInput) {
     PipeInput input;
     input.send("\x1bOP\x13");
     EXPECT_EQ(input.pollUntilKey(), specialKey(functionKey(1)));
-    EXPECT_EQ(pollKeyEvent(input.terminal, input.screen), specialKey(VkPause))
+    EXPECT_EQ(input.terminal.pollKey(input.screen), specialKey(VkPause))
         << "keys already read come without looking at the input again";
     input.closeWriter();
     EXPECT_EQ(input.pollUntilKey(), closedEvent());
@@ -92,7 +92,7 @@ TEST(TerminalInput, PollDeliversLoneEscAfterSilence) {
 TEST(TerminalInput, FirstPollAfterASleepLooksAtTheInput) {
     PipeInput input;
     Console console;
-    console.terminal = &input.terminal;
+    console.backend = &input.terminal;
     const LookThrottle& look = input.terminal.inputLook;
     while (!(look.stride > 1 && look.countdown == look.stride)) pollKeyEvent(console);
     input.send("k");
@@ -109,7 +109,7 @@ TEST(TerminalOutput, FirstFrameCheckAfterASleepDrawsADueFrame) {
     terminal.open = true;  // drawn into the pipe, no terminal set up
     terminal.outputFd = fds[1];
     Console console;
-    console.terminal = &terminal;
+    console.backend = &terminal;
     const LookThrottle& look = terminal.renderLook;
     while (!(look.stride > 1 && look.countdown == look.stride)) presentIfDue(console);
     char drained[65536];
@@ -144,7 +144,7 @@ TEST_P(LongSleep, EndsWhenAKeyArrivesAndTheNextPollTakesIt) {
             ::alarm(30);  // a blind sleep would last 24 days
             PipeInput input;
             Console console;
-            console.terminal = &input.terminal;
+            console.backend = &input.terminal;
             std::thread typist;
             if (c.typedDuringTheSleep) {
                 typist = std::thread([&] {
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalInput, SleepAfterEndOfInputLastsAndThePollReportsTheEnd) {
     PipeInput input;
     Console console;
-    console.terminal = &input.terminal;
+    console.backend = &input.terminal;
     input.closeWriter();
     sleepMilliseconds(console, 5);
     EXPECT_EQ(pollKeyEvent(console), closedEvent());

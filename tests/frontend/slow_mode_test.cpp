@@ -24,7 +24,7 @@ int runSlowModeWithKeys() {
     terminal.inputFd = fds[0];
     auto emulator = std::make_unique<Emulator>();
     Emulator& e = *emulator;
-    e.console.terminal = &terminal;
+    e.console.backend = &terminal;
     startEmulator(e, {});
     loadProgram(e, 0, {Op::JMP, 0});
     if (!prepareRun(e)) return 3;

@@ -5,22 +5,18 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "support/scripted_keys.h"
 
 namespace vireo::testing {
 
-// Queues typed text: each character one keystroke.
-inline void typeKeys(HeadlessInput& input, std::string_view text) {
-    for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
-}
-
 struct HeadlessConsole {
     Settings settings;
-    HeadlessInput input;
+    ScriptedKeys input;
     Console console;
 
     HeadlessConsole() {
         console.settings = &settings;
-        console.headless = &input;
+        console.backend = &input;
     }
     HeadlessConsole(const HeadlessConsole&) = delete;
 

@@ -13,11 +13,11 @@
 namespace vireo::testing {
 
 struct HeadlessEmulator {
-    HeadlessInput input;
+    ScriptedKeys input;
     std::unique_ptr<Emulator> emulator = std::make_unique<Emulator>();
 
     explicit HeadlessEmulator(const std::vector<std::string>& arguments = {}) {
-        emulator->console.headless = &input;
+        emulator->console.backend = &input;
         startEmulator(*emulator, arguments);
     }
 

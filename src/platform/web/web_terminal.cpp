@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 
 // The page's side, in web_terminal.js (JavaScript bodies, which clang-format would mangle).
 // clang-format off
@@ -121,57 +123,65 @@ void closeTerminal(WebTerminal& terminal) {
     forgetShownScreen(terminal.shown);
 }
 
-void lookAtOnce(WebTerminal& terminal) {
-    lookAtNextCall(terminal.inputLook);
-    lookAtNextCall(terminal.renderLook);
+WebTerminal::~WebTerminal() { closeTerminal(*this); }
+
+void WebTerminal::lookAtOnce() {
+    lookAtNextCall(inputLook);
+    lookAtNextCall(renderLook);
 }
 
 // A run at full speed comes here every few hundred passes; at most once a millisecond it
 // looks at the page's queue, and every kBrowserTurnInterval it first gives the browser its
 // turn (so a key typed during the run is in the queue by then).
-std::optional<KeyEvent> pollKeyEvent(WebTerminal& terminal, const ConsoleScreen& /*screen*/) {
-    if (!terminal.pending.empty()) return takePending(terminal);
+std::optional<KeyEvent> WebTerminal::pollKey(const ConsoleScreen& /*screen*/) {
+    if (!pending.empty()) return takePending(*this);
     SteadyTime at;
-    if (!timeToLook(terminal.inputLook, at)) return std::nullopt;
-    if (at - terminal.lastInputPoll < kInputPollInterval) return std::nullopt;
-    if (at - terminal.lastBrowserTurn >= kBrowserTurnInterval) {
+    if (!timeToLook(inputLook, at)) return std::nullopt;
+    if (at - lastInputPoll < kInputPollInterval) return std::nullopt;
+    if (at - lastBrowserTurn >= kBrowserTurnInterval) {
         vireo_web_browser_turn();
-        at = terminal.lastBrowserTurn = now();
+        at = lastBrowserTurn = now();
     }
-    terminal.lastInputPoll = at;
-    readInput(terminal, at);
-    settleHeldBytes(terminal, at);
-    if (!terminal.pending.empty()) return takePending(terminal);
+    lastInputPoll = at;
+    readInput(*this, at);
+    settleHeldBytes(*this, at);
+    if (!pending.empty()) return takePending(*this);
     return std::nullopt;
 }
 
-KeyEvent waitKeyEvent(WebTerminal& terminal, const ConsoleScreen& /*screen*/) {
-    lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
-    awaitKey(terminal, std::nullopt);
-    return takePending(terminal);
+KeyEvent WebTerminal::waitKey(const ConsoleScreen& /*screen*/) {
+    lookAtNextCall(inputLook);  // after a wait, polls look at once again
+    awaitKey(*this, std::nullopt);
+    return takePending(*this);
 }
 
-void sleepUntilKey(WebTerminal& terminal, const ConsoleScreen& /*screen*/, int milliseconds) {
-    awaitKey(terminal, now() + std::chrono::milliseconds(milliseconds));
+void WebTerminal::sleep(const ConsoleScreen& /*screen*/, int milliseconds) {
+    std::this_thread::yield();
+    if (milliseconds > 0) awaitKey(*this, now() + std::chrono::milliseconds(milliseconds));
 }
 
-void renderNow(WebTerminal& terminal, const ConsoleScreen& screen) {
-    if (!terminal.open) return;
-    terminal.frame.clear();
-    appendAnsiFrame(terminal.shown, screen, terminal.frame);
-    if (!terminal.frame.empty())
-        vireo_web_write(terminal.frame.data(), static_cast<int>(terminal.frame.size()));
-    terminal.lastFrame = now();
+void WebTerminal::renderNow(const ConsoleScreen& screen) {
+    if (!open) return;
+    frame.clear();
+    appendAnsiFrame(shown, screen, frame);
+    if (!frame.empty()) vireo_web_write(frame.data(), static_cast<int>(frame.size()));
+    lastFrame = now();
 }
 
-bool renderDue(WebTerminal& terminal) {
-    if (!terminal.open) return false;
+bool WebTerminal::renderDue() {
+    if (!open) return false;
     SteadyTime at;
-    return timeToLook(terminal.renderLook, at) && at - terminal.lastFrame >= kFrameInterval;
+    return timeToLook(renderLook, at) && at - lastFrame >= kFrameInterval;
 }
 
-void renderIfDue(WebTerminal& terminal, const ConsoleScreen& screen) {
-    if (renderDue(terminal)) renderNow(terminal, screen);
+std::unique_ptr<TerminalBackend> openPlatformTerminal(std::string_view title) {
+    auto terminal = std::make_unique<WebTerminal>();
+    if (!openTerminal(*terminal, title)) return nullptr;
+    return terminal;
 }
+
+// In the browser, main has returned to the page at its first key wait, and resumed since: a
+// return from main would reach no one, so the program ends with its status here.
+int programExitStatus(int exitCode) { std::exit(exitCode); }
 
 }  // namespace vireo
