@@ -93,8 +93,7 @@ void runCoreOnce(PrimesRun& run, std::string& printed) {
     while (!machine.cpu.halted) {
         text =
             runMachinePasses(machine, run.emulator->settings, text, PassBatch{1 << 16, false}).text;
-        if (machine.io.channelWritten && machine.cpu.instructionDone &&
-            machine.io.lastChannel == kTerminalChannel) {
+        if (terminalWritePending(machine)) {
             printed += static_cast<char>(machine.io.channelValue[kTerminalChannel] & 0xFF);
             machine.io.channelWritten = false;
         }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "frontend/terminal_draw.h"
 #include "support/scripted_keys.h"
-#include "terminal/terminal.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.tabHeight = takeInt32(data, size);
     if (size > 0) {
         settings.combinedLfCr = (data[0] & 1) != 0;
-        settings.terminalBell = (data[0] & 2) != 0;
         ++data;
         --size;
     }
@@ -46,23 +45,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console->backend = &input;
     vireo::InputFifo fifo;
     vireo::TerminalDevice terminal;
-    vireo::resetTerminal(terminal, fifo);
+    vireo::TerminalDrawing drawing;
+    drawing.forceRedraw = true;
+    vireo::recordTerminalChange(drawing, vireo::resetTerminal(terminal, fifo));
 
+    int bellCodes = 0;
     for (std::size_t i = 0; i < size; ++i) {
         fifo.bytes.push_back(data[i]);
+        if (data[i] == vireo::kTerminalBell) ++bellCodes;
         const vireo::Word value = static_cast<vireo::Word>(data[i] | (i & 0xFF) << 8);
-        vireo::putByte(terminal, fifo, *console, settings, value);
+        vireo::recordTerminalChange(drawing, vireo::putByte(terminal, fifo, settings, value));
         check(terminal.cursorRow >= 0 && terminal.cursorRow < vireo::kTerminalRows);
         check(terminal.cursorColumn >= 0 && terminal.cursorColumn <= vireo::kTerminalColumns);
         if (data[i] == vireo::kTerminalReset) check(vireo::fifoEmpty(fifo));
         if (i % 64 == 63) {
-            vireo::drawTerminalView(terminal, *console, true);
+            vireo::drawTerminalView(drawing, terminal, *console);
             check(console->screen.cursorX == 0 && console->screen.cursorY == 21);
         }
     }
+    check(terminal.bells == bellCodes);  // each counted, none sounded by the device
     for (const vireo::TerminalRow& row : terminal.cells) {
         for (std::uint8_t cell : row) check(validCell(cell));
     }
-    vireo::drawTerminalView(terminal, *console, true);
+    vireo::drawTerminalView(drawing, terminal, *console);
     return 0;
 }

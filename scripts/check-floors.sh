@@ -32,6 +32,7 @@ floor_of() {
 # Folders of one floor that must not include each other's headers: "FROM TO" each.
 apart=(
     "core console" # the machine knows nothing of the console, files or clocks
+    "terminal console" # the terminal device reports changes and bells; the views draw them
 )
 
 # The operating system's headers, and the files that may include them (patterns of paths

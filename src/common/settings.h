@@ -31,6 +31,8 @@ struct Settings {
     bool combinedLfCr = true;
     std::int32_t tabWidth = 7;
     std::int32_t tabHeight = 4;
+
+    bool operator==(const Settings&) const = default;
 };
 
 }  // namespace vireo

@@ -68,10 +68,14 @@ FastRun runFastPasses(Machine& m, const Settings& settings, int limit, int write
     return executeInstruction<Form::Fast>(m, settings, m.cpu.PC, 0, 0, limit, writeRoom);
 }
 
-// Whether the run loop must see the machine after a full pass, and why.
-bool fullPassNeedsRunLoop(const Machine& m, const PassBatch& batch, int pulsesBefore,
-                          BatchStop& why) {
-    if (m.io.channelWritten && m.cpu.instructionDone && m.io.lastChannel == kTerminalChannel) {
+// Whether the batch ends after the pass just run, and why: the run loop must see the
+// machine (a terminal write it did not collect, a stop, a buzzer pulse, an interrupt event
+// when the caller asks for them), or the budget is spent. The first that holds, in
+// BatchStop's order. After a run of fast passes only the first two and the budget can
+// hold: a fast pass pulses no buzzer and records no interrupt event.
+bool batchEnds(const Machine& m, const PassBatch& batch, int pulsesBefore, int passes,
+               BatchStop& why) {
+    if (terminalWritePending(m)) {
         why = BatchStop::TerminalWrite;
     } else if (m.cpu.halted) {
         why = BatchStop::Halted;
@@ -79,6 +83,8 @@ bool fullPassNeedsRunLoop(const Machine& m, const PassBatch& batch, int pulsesBe
         why = BatchStop::BuzzerPulse;
     } else if (batch.stopOnInterruptEvents && m.events.interruptCount > 0) {
         why = BatchStop::InterruptEvent;
+    } else if (passes >= batch.maxPasses) {
+        why = BatchStop::Budget;
     } else {
         return false;
     }
@@ -180,8 +186,10 @@ BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceTe
     const bool fastMode = settings.emulationMode == EmulationMode::Fast;
     TraceText text = previous;
     int passes = 0;
+    BatchStop why = BatchStop::Budget;
     machine.events.terminalWriteCount = 0;
     for (;;) {
+        const int pulsesBefore = machine.events.buzzerPulses;
         if (fastMode && (machine.slowPassNeeds & ~kNeedTimerControl) == 0 &&
             machine.bus.present[machine.cpu.PC]) [[likely]] {
             int limit = batch.maxPasses - passes;
@@ -196,21 +204,15 @@ BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceTe
                 passes += run.passes;
                 if (run.recorded) {
                     text = run.text;
-                    if (machine.io.channelWritten && machine.io.lastChannel == kTerminalChannel)
-                        return {text, passes, BatchStop::TerminalWrite};
-                    if (machine.cpu.halted) return {text, passes, BatchStop::Halted};
-                    if (passes == batch.maxPasses) return {text, passes, BatchStop::Budget};
+                    if (batchEnds(machine, batch, pulsesBefore, passes, why))
+                        return {text, passes, why};
                     continue;
                 }
             }
         }
-        const int pulsesBefore = machine.events.buzzerPulses;
         text = runFullPass(machine, settings, text);
         ++passes;
-        BatchStop why = BatchStop::Budget;
-        if (fullPassNeedsRunLoop(machine, batch, pulsesBefore, why) || passes >= batch.maxPasses) {
-            return {text, passes, why};
-        }
+        if (batchEnds(machine, batch, pulsesBefore, passes, why)) return {text, passes, why};
     }
 }
 

@@ -40,6 +40,13 @@ inline void sendToChannel(IoChannels& io, Word channelOperand, Word value) {
     io.channelWritten = true;
 }
 
+// Whether the last pass sent a value to the terminal that is still to be handed to it:
+// the instruction finished and wrote channel 0. Whoever hands it over clears
+// channelWritten, so that it goes to the terminal once.
+inline bool terminalWritePending(const Machine& m) {
+    return m.io.channelWritten && m.cpu.instructionDone && m.io.lastChannel == kTerminalChannel;
+}
+
 // RCVA..RCVY: an unconnected channel reads $FFFF; channel 0 takes the oldest byte of the
 // keyboard queue (0 when it is empty); the others read their latch.
 inline Word receiveFromChannel(Machine& m, Word channelOperand) {

@@ -75,9 +75,7 @@ int passesForNextBatch(const HeadlessRun& run) {
 bool deliverTerminalWrite(HeadlessRun& run) {
     Emulator& emulator = run.emulator;
     Machine& machine = emulator.machine;
-    if (!(machine.io.channelWritten && machine.cpu.instructionDone &&
-          machine.io.lastChannel == kTerminalChannel))
-        return true;
+    if (!terminalWritePending(machine)) return true;
     machine.io.channelWritten = false;
     const auto byte = static_cast<std::uint8_t>(machine.io.channelValue[kTerminalChannel] & 0xFF);
     if (byte == kTerminalReset) resetTerminal(emulator.terminal, machine.input);
@@ -118,8 +116,8 @@ RunEnd runToEnd(HeadlessRun& run) {
     }
 }
 
-// A Run's preparation without a console: the log, then cycle count 0, the terminal and
-// the CPU reset. False when LOG.TXT could not be opened.
+// A Run's preparation without a console: the log, then the machine's part. False when
+// LOG.TXT could not be opened.
 bool prepareHeadlessRun(HeadlessRun& run) {
     Emulator& emulator = run.emulator;
     if (run.options.log) {
@@ -130,10 +128,7 @@ bool prepareHeadlessRun(HeadlessRun& run) {
             return false;
         }
     }
-    emulator.machine.cpu.totalCycles = 0;
-    resetTerminal(emulator.terminal, emulator.machine.input);
-    resetCpu(emulator.machine);
-    emulator.run.traceText = TraceText{};
+    prepareMachineForRun(emulator);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/engine.h"
 #include "core/io_channels.h"
+#include "frontend/startup.h"
+#include "frontend/terminal_draw.h"
 #include "frontend/views.h"
 #include "terminal/terminal.h"
 
@@ -12,13 +14,17 @@ namespace vireo {
 
 namespace {
 
-// A key for the program. Should the queue be full, the key is dropped, and the first key
-// of each burst of dropped ones rings the terminal bell (when the bell is on).
-void typeKey(Emulator& emulator, std::uint8_t character) {
-    InputFifo& input = emulator.machine.input;
-    pushTypedByte(emulator.machine, character);
-    for (; input.droppedBursts > 0; --input.droppedBursts)
+// Rings the terminal bell `count` times when the bell is on, and zeroes the count.
+void ringTerminalBell(Emulator& emulator, int& count) {
+    for (; count > 0; --count)
         if (emulator.settings.terminalBell) ringBell(emulator.console);
+}
+
+// A key for the program. Should the queue be full, the key is dropped, and the first key
+// of each burst of dropped ones rings the terminal bell.
+void typeKey(Emulator& emulator, std::uint8_t character) {
+    pushTypedByte(emulator.machine, character);
+    ringTerminalBell(emulator, emulator.machine.input.droppedBursts);
 }
 
 void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
@@ -42,7 +48,7 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
         case functionKey(8): selectView(emulator, ViewKind::DisassemblyLogView); return;
         case functionKey(9): selectView(emulator, ViewKind::SplitView); return;
         case functionKey(10): selectView(emulator, ViewKind::GraphicsView); return;
-        case functionKey(11): resetTerminal(emulator.terminal, emulator.machine.input); return;
+        case functionKey(11): resetTerminalAndDrawing(emulator); return;
         case functionKey(12):
             front.stepMode = !front.stepMode;
             // Leaving step mode, at its key wait or by the loop's own poll: the run goes
@@ -113,7 +119,7 @@ void showPauseBox(Emulator& emulator) {
     writeAt(console, 26, 11, "Press any key to continue.");
     waitForKey(console);
     clearScreen(console);
-    requestFullRedraw(emulator.terminal);
+    requestFullRedraw(emulator.run.terminalDrawing);
     emulator.front.pauseRequested = false;
 }
 
@@ -153,14 +159,11 @@ void presentFrameIfDue(Emulator& emulator) {
 bool prepareRun(Emulator& emulator) {
     emulator.run.currentView = ViewKind::TerminalView;
     clearScreen(emulator.console);
-    dropCountedRedraws(emulator.terminal);
+    dropCountedRedraws(emulator.run.terminalDrawing);
     if (!openLogForRun(emulator)) return false;
-    emulator.machine.cpu.totalCycles = 0;
-    resetTerminal(emulator.terminal, emulator.machine.input);
-    resetCpu(emulator.machine);
+    prepareMachineForRun(emulator);
     emulator.front.running = true;
     emulator.run.splitOffset = 0;
-    emulator.run.traceText = TraceText{};
     emulator.run.logViewLines.count = 0;
     return true;
 }
@@ -187,14 +190,25 @@ namespace {
     return front.running;
 }
 
+// The value goes to the terminal, and the views learn what changed. The bells it rings
+// are sounded by the caller (soundTerminalBells), after one value or after a batch's
+// values: ringing is counted by the console, and nothing between looks at it.
 void handToTerminal(Emulator& emulator, Word value) {
-    putByte(emulator.terminal, emulator.machine.input, emulator.console, emulator.settings, value);
-    requestRedraw(emulator.terminal);
+    TerminalDrawing& drawing = emulator.run.terminalDrawing;
+    recordTerminalChange(
+        drawing, putByte(emulator.terminal, emulator.machine.input, emulator.settings, value));
+    requestRedraw(drawing);
+}
+
+void soundTerminalBells(Emulator& emulator) {
+    if (emulator.terminal.bells > 0) [[unlikely]]
+        ringTerminalBell(emulator, emulator.terminal.bells);
 }
 
 [[gnu::noinline]] void deliverTerminalWrite(Emulator& emulator) {
     Machine& machine = emulator.machine;
     handToTerminal(emulator, machine.io.channelValue[kTerminalChannel]);
+    soundTerminalBells(emulator);
     // The write is delivered once, even when the next passes execute no step.
     machine.io.channelWritten = false;
 }
@@ -206,21 +220,23 @@ void handToTerminal(Emulator& emulator, Word value) {
 [[gnu::noinline]] void deliverCollectedWrites(Emulator& emulator) {
     PassEvents& events = emulator.machine.events;
     for (int i = 0; i < events.terminalWriteCount; ++i) {
-        if (redrawRequested(emulator.terminal) || emulator.run.forceTerminalRedraw)
-            noteTerminalChange(emulator);
+        if (redrawRequested(emulator.run.terminalDrawing)) noteTerminalChange(emulator);
         handToTerminal(emulator, events.terminalWrites[static_cast<std::size_t>(i)]);
     }
+    soundTerminalBells(emulator);
     events.terminalWriteCount = 0;
 }
 
-// Whether the passes after this iteration's own may run with it in one batch: nothing has
-// to be done after any of them (no step mode, slow mode, log or log view, no pause
-// waiting, the run goes on).
-bool passesMayBatch(const Emulator& emulator) {
+// Whether the iteration must end with finishIteration: a stop to report, a pause waiting,
+// step mode, slow mode, the log or the disassembly log view. Each is also what keeps the
+// passes after the iteration's own from running in one batch with it, since something
+// would have to be done after each of them.
+bool iterationNeedsFinish(const Emulator& emulator) {
     const FrontState& front = emulator.front;
-    return front.running && !front.pauseRequested && !front.stepMode &&
-           !emulator.settings.slowMode && !emulator.settings.executionLogging &&
-           emulator.run.currentView != ViewKind::DisassemblyLogView;
+    const Settings& settings = emulator.settings;
+    return emulator.machine.cpu.halted || front.pauseRequested || front.stepMode ||
+           settings.slowMode || settings.executionLogging ||
+           emulator.run.currentView == ViewKind::DisassemblyLogView;
 }
 
 struct IterationEnd {
@@ -235,11 +251,10 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     Machine& machine = emulator.machine;
     Console& console = emulator.console;
 
-    if (redrawRequested(emulator.terminal) || run.forceTerminalRedraw) [[unlikely]]
+    if (redrawRequested(run.terminalDrawing)) [[unlikely]]
         noteTerminalChange(emulator);
 
-    if (machine.io.channelWritten && machine.cpu.instructionDone &&
-        machine.io.lastChannel == kTerminalChannel) [[unlikely]]
+    if (terminalWritePending(machine)) [[unlikely]]
         deliverTerminalWrite(emulator);
 
     if (consoleServiceDue(run.consolePacing, console)) [[unlikely]] {
@@ -250,7 +265,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     int passes = 1;
     const int quietPasses =
         std::min(maxPasses - 1, passesBeforeConsoleService(run.consolePacing, console));
-    if (quietPasses > 0 && passesMayBatch(emulator)) [[likely]] {
+    if (quietPasses > 0 && front.running && !iterationNeedsFinish(emulator)) [[likely]] {
         // The batch. Each pass after this iteration's own would be an iteration that does
         // nothing but its pass, or only terminal work that no pass sees: the console is not
         // due, nothing is to be done after the pass, and at the top the redraw waiting is
@@ -274,9 +289,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     if (machine.events.buzzerPulses > 0) [[unlikely]]
         ringBuzzer(emulator);
 
-    if (machine.cpu.halted || front.pauseRequested || front.stepMode ||
-        emulator.settings.slowMode || emulator.settings.executionLogging ||
-        run.currentView == ViewKind::DisassemblyLogView) [[unlikely]]
+    if (iterationNeedsFinish(emulator)) [[unlikely]]
         return {passes, finishIteration(emulator)};
     return {passes, front.running};
 }

@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "frontend/console_pacing.h"
 #include "frontend/execution_log.h"
+#include "frontend/terminal_draw.h"
 #include "frontend/trace_line.h"
 
 namespace vireo {
@@ -36,14 +37,14 @@ struct RunState {
     ViewKind currentView = ViewKind::TerminalView;
     int splitOffset = 0;
     std::uint16_t memoryWindowBase = 0x0000;
-    bool forceTerminalRedraw = false;
     TraceText traceText{};  // what the last machine pass executed
     ExecutionLog log;       // LOG.TXT while a Run with logging lasts
     // When the loop looks at the console (polls, shows a due frame) next.
     ConsolePacing consolePacing;
 
-    // Views other than the terminal view are drawn into the console only when something is
-    // about to look at it; these hold what they must still show.
+    // The views are drawn into the console only when something is about to look at it;
+    // these hold what they must still show.
+    TerminalDrawing terminalDrawing;    // the terminal view's, and the split view's window's
     bool splitTerminalChanged = false;  // the split view's terminal window needs drawing
     LogViewLines logViewLines;
 };

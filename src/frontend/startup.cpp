@@ -1,5 +1,7 @@
 #include "frontend/startup.h"
 
+#include "frontend/views.h"
+
 namespace vireo {
 
 void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments) {
@@ -10,14 +12,21 @@ void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments
     emulator.console.settings = &emulator.settings;
     initialiseMachine(emulator.machine);  // memory map and channel latches
     front.fileLoaded = false;
-    emulator.terminal.fullRedrawThreshold = 32;
-    resetTerminal(emulator.terminal, emulator.machine.input);
+    emulator.run.terminalDrawing.fullRedrawThreshold = 32;
+    resetTerminalAndDrawing(emulator);
     resetCpu(emulator.machine);
     restoreColor(emulator.console);
     if (!arguments.empty()) {
         front.commandLineFile = arguments.front();
         front.menuSelection = MenuSelection::CommandLineLoad;
     }
+}
+
+void prepareMachineForRun(Emulator& emulator) {
+    emulator.machine.cpu.totalCycles = 0;
+    resetTerminalAndDrawing(emulator);
+    resetCpu(emulator.machine);
+    emulator.run.traceText = TraceText{};
 }
 
 }  // namespace vireo

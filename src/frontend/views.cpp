@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "disasm/register_panel.h"
+#include "frontend/terminal_draw.h"
 #include "frontend/views_draw.h"
-#include "terminal/terminal.h"
 
 namespace vireo {
 
@@ -34,7 +34,7 @@ void drawSplitView(Emulator& emulator) {
     writeGlyphs(console, kConsoleRule);
     moveCursor(console, 0, kSplitWindowTop - 1);
     writeLine(console);
-    if (run.splitTerminalChanged || redrawRequested(emulator.terminal) || run.forceTerminalRedraw) {
+    if (run.splitTerminalChanged || redrawRequested(run.terminalDrawing)) {
         setColor(console, Color::LightGreen);
         drawRows(emulator.terminal, console, run.splitOffset, run.splitOffset + kSplitWindowRows);
         const int shown = std::clamp(kTerminalRows - run.splitOffset, 0, kSplitWindowRows);
@@ -53,7 +53,7 @@ void drawView(Emulator& emulator) {
     settleMachineState(emulator.machine);  // the views read derived values after it
     switch (run.currentView) {
         case ViewKind::TerminalView:
-            drawTerminalView(emulator.terminal, console, run.forceTerminalRedraw);
+            drawTerminalView(run.terminalDrawing, emulator.terminal, console);
             break;
         case ViewKind::RegisterView: drawRegisterView(console, emulator.machine); break;
         case ViewKind::PeripheralView:
@@ -68,23 +68,22 @@ void drawView(Emulator& emulator) {
             break;
         case ViewKind::DisassemblyLogView: drawLogViewLines(emulator); break;
     }
-    clearRedrawRequest(emulator.terminal);
-    run.forceTerminalRedraw = false;
+    clearRedrawRequest(run.terminalDrawing);
 }
 
 void noteTerminalChange(Emulator& emulator) {
     RunState& run = emulator.run;
     if (run.currentView == ViewKind::TerminalView) {
-        countTerminalRedraw(emulator.terminal, run.forceTerminalRedraw);
+        countTerminalRedraw(run.terminalDrawing);
     } else {
         run.splitTerminalChanged = true;
     }
-    clearRedrawRequest(emulator.terminal);
-    run.forceTerminalRedraw = false;
+    clearRedrawRequest(run.terminalDrawing);
 }
 
 void drawCountedTerminalRedraws(Emulator& emulator) {
-    if (emulator.terminal.redrawsWaiting) drawCountedRedraws(emulator.terminal, emulator.console);
+    TerminalDrawing& drawing = emulator.run.terminalDrawing;
+    if (drawing.redrawsWaiting) drawCountedRedraws(drawing, emulator.terminal, emulator.console);
 }
 
 void keepLogViewLine(Emulator& emulator) {
@@ -96,7 +95,7 @@ void keepLogViewLine(Emulator& emulator) {
 }
 
 void markViewOverwritten(Emulator& emulator) {
-    markAllRowsDirty(emulator.terminal);
+    markAllRowsDirty(emulator.run.terminalDrawing);
     emulator.run.splitTerminalChanged = true;
 }
 
@@ -113,13 +112,13 @@ void clearStepPrompt(Emulator& emulator) {
 void selectView(Emulator& emulator, ViewKind view) {
     RunState& run = emulator.run;
     clearScreen(emulator.console);
-    dropCountedRedraws(emulator.terminal);
+    dropCountedRedraws(run.terminalDrawing);
     run.currentView = view;
     run.splitTerminalChanged = false;
     run.logViewLines.count = 0;
-    if (view == ViewKind::TerminalView) requestFullRedraw(emulator.terminal);
+    if (view == ViewKind::TerminalView) requestFullRedraw(run.terminalDrawing);
     // The split view's window starts out drawn, not blank until the terminal changes.
-    if (view == ViewKind::SplitView) run.forceTerminalRedraw = true;
+    if (view == ViewKind::SplitView) run.terminalDrawing.forceRedraw = true;
 }
 
 void pageView(Emulator& emulator, int direction) {
@@ -128,8 +127,13 @@ void pageView(Emulator& emulator, int direction) {
         run.memoryWindowBase = static_cast<Word>(run.memoryWindowBase + 32 * direction);
     } else if (run.currentView == ViewKind::SplitView) {
         run.splitOffset = std::clamp(run.splitOffset + direction, 0, kTerminalRows);
-        run.forceTerminalRedraw = true;
+        run.terminalDrawing.forceRedraw = true;
     }
+}
+
+void resetTerminalAndDrawing(Emulator& emulator) {
+    recordTerminalChange(emulator.run.terminalDrawing,
+                         resetTerminal(emulator.terminal, emulator.machine.input));
 }
 
 }  // namespace vireo

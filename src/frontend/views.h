@@ -36,4 +36,8 @@ void clearStepPrompt(Emulator& emulator);
 void selectView(Emulator& emulator, ViewKind view);
 void pageView(Emulator& emulator, int direction);
 
+// Resets the terminal, which empties the keyboard queue (F11, the start of a Run); the
+// views draw it anew.
+void resetTerminalAndDrawing(Emulator& emulator);
+
 }  // namespace vireo

@@ -128,23 +128,15 @@ void runSetupMenu(Console& console, Settings& settings, MemoryBus& bus, bool& fi
     }
 }
 
+// A fresh record with the memory range carried over, so that every other option, one
+// added later included, goes back to its start-up value.
 void undoSettings(Settings& settings) {
-    const Settings startUp;
-    settings.slowModeWaitMs = startUp.slowModeWaitMs;
-    settings.tabWidth = startUp.tabWidth;
-    settings.tabHeight = startUp.tabHeight;
-    settings.foregroundColor = startUp.foregroundColor;
-    settings.backgroundColor = startUp.backgroundColor;
-    settings.executionLogging = startUp.executionLogging;
-    settings.nextline = startUp.nextline;
-    settings.emulationMode = startUp.emulationMode;
-    settings.waitLine = startUp.waitLine;
-    settings.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    settings.slowMode = startUp.slowMode;
-    settings.terminalBell = startUp.terminalBell;
-    settings.bellAlertFlash = startUp.bellAlertFlash;
-    settings.combinedLfCr = startUp.combinedLfCr;
-    settings.editorStartAddress = startUp.editorStartAddress;
+    Settings undone;
+    undone.memoryStart = settings.memoryStart;
+    undone.memoryEnd = settings.memoryEnd;
+    undone.memorySize = settings.memorySize;
+    undone.invalidOpBehavior = InvalidOpBehavior::Ignore;
+    settings = undone;
 }
 
 }  // namespace vireo

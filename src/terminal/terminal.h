@@ -1,5 +1,5 @@
-// The terminal folder's chief header: the Dusk Terminal device and its drawing.
+// The terminal folder's chief header: the Dusk Terminal device. (Its drawing onto the
+// console belongs to the views: frontend/terminal_draw.h.)
 #pragma once
 
 #include "terminal/terminal_device.h"
-#include "terminal/terminal_draw.h"

@@ -8,18 +8,21 @@ namespace vireo {
 
 namespace {
 
-void fillScreen(TerminalDevice& terminal, std::uint8_t glyph) {
-    for (TerminalRow& row : terminal.cells) row.fill(glyph);
-    markAllRowsDirty(terminal);
+void markRow(TerminalChange& change, int row) { change.rows |= 1u << row; }
+
+void showAllAnew(TerminalChange& change) {
+    change.rows = kAllTerminalRows;
+    change.redraw = TerminalRedraw::Full;
 }
 
-void markCursorRow(TerminalDevice& terminal) { terminal.dirtyRows |= 1u << terminal.cursorRow; }
+void fillScreen(TerminalDevice& terminal, std::uint8_t glyph) {
+    for (TerminalRow& row : terminal.cells) row.fill(glyph);
+}
 
 // The cursor went `overflow` rows past the bottom row. Each one-row step moves rows
 // overflow..23 up by one and blanks the bottom row, so rows 0..overflow-2 keep their
 // text; the steps are done at once here. An overflow of a whole screen or more blanks it.
 void scrollUp(TerminalDevice& terminal, std::int64_t overflow) {
-    markAllRowsDirty(terminal);
     if (overflow >= kTerminalRows) {
         fillScreen(terminal, ' ');
         return;
@@ -39,7 +42,8 @@ void scrollUp(TerminalDevice& terminal, std::int64_t overflow) {
 // Brings a cursor that a control code moved (in 64 bits, so that huge tab settings cannot
 // overflow) back onto the grid: rows 0..23, columns 0..80. A column past 80 continues on
 // the following rows, 81 columns per row, as a tab that passes the end of a row does.
-void normaliseCursor(TerminalDevice& terminal, std::int64_t row, std::int64_t column) {
+void normaliseCursor(TerminalDevice& terminal, TerminalChange& change, std::int64_t row,
+                     std::int64_t column) {
     if (row < 0) row = 0;
     if (column < 0) column = 0;  // only a negative tab width moves left of the row
     if (column > kTerminalColumns) {
@@ -49,7 +53,7 @@ void normaliseCursor(TerminalDevice& terminal, std::int64_t row, std::int64_t co
     if (row >= kTerminalRows) {
         scrollUp(terminal, row - (kTerminalRows - 1));
         row = kTerminalRows - 1;
-        requestFullRedraw(terminal);
+        showAllAnew(change);
     }
     terminal.cursorRow = static_cast<int>(row);
     terminal.cursorColumn = static_cast<int>(column);
@@ -60,9 +64,9 @@ std::uint8_t& cursorCell(TerminalDevice& terminal) {
                          [static_cast<std::size_t>(terminal.cursorColumn)];
 }
 
-void putGlyph(TerminalDevice& terminal, std::uint8_t byte) {
+void putGlyph(TerminalDevice& terminal, TerminalChange& change, std::uint8_t byte) {
     if (terminal.cursorColumn == kTerminalColumns) {
-        normaliseCursor(terminal, std::int64_t{terminal.cursorRow} + 1, 0);
+        normaliseCursor(terminal, change, std::int64_t{terminal.cursorRow} + 1, 0);
     }
     cursorCell(terminal) = byte < 32 ? std::uint8_t{'.'} : byte;
     ++terminal.cursorColumn;
@@ -70,28 +74,22 @@ void putGlyph(TerminalDevice& terminal, std::uint8_t byte) {
 
 }  // namespace
 
-void resetTerminal(TerminalDevice& terminal, InputFifo& input) {
+TerminalChange resetTerminal(TerminalDevice& terminal, InputFifo& input) {
     fillScreen(terminal, 0);
     terminal.cursorRow = 1;
     terminal.cursorColumn = 0;
     for (std::size_t i = 0; i < kTerminalName.size() && i < kTerminalColumns; ++i) {
         terminal.cells[0][i] = static_cast<std::uint8_t>(kTerminalName[i]);
     }
-    terminal.needsRedraw = true;
-    terminal.redrawCounter = 0;
     fifoClear(input);
+    return {kAllTerminalRows, TerminalRedraw::Reset};
 }
 
-void requestFullRedraw(TerminalDevice& terminal) {
-    terminal.needsRedraw = true;
-    markAllRowsDirty(terminal);
-    terminal.redrawCounter = terminal.fullRedrawThreshold;
-}
-
-void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const Settings& settings,
-             Word value) {
+TerminalChange putByte(TerminalDevice& terminal, InputFifo& input, const Settings& settings,
+                       Word value) {
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
-    markCursorRow(terminal);  // the cursor mark leaves this row, or a cell on it changes
+    // The cursor mark leaves this row, or a cell on it changes.
+    TerminalChange change{1u << terminal.cursorRow, TerminalRedraw::Rows};
     std::int64_t row = terminal.cursorRow;
     std::int64_t column = terminal.cursorColumn;
 
@@ -99,11 +97,11 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const
         case kTerminalSetBackground:
         case kTerminalSetForeground:
         case kTerminalColorMode:
-        case kTerminalColorIndex: return;
-        case kTerminalReset: resetTerminal(terminal, input); return;
+        case kTerminalColorIndex: return {};
+        case kTerminalReset: return resetTerminal(terminal, input);
         case kTerminalBell:
-            if (settings.terminalBell) ringBell(console);
-            requestFullRedraw(terminal);
+            ++terminal.bells;
+            showAllAnew(change);
             break;
         case kTerminalBackspace:
             if (--column < 0) {
@@ -122,7 +120,7 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const
             fillScreen(terminal, ' ');
             row = 0;
             column = 0;
-            requestFullRedraw(terminal);
+            showAllAnew(change);
             break;
         case kTerminalCarriageReturn:
             if (settings.combinedLfCr) ++row;
@@ -137,19 +135,18 @@ void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const
             break;
         case kTerminalClear:
             fillScreen(terminal, ' ');
-            requestFullRedraw(terminal);
+            showAllAnew(change);
             break;
         default:
-            putGlyph(terminal, byte);
-            markCursorRow(terminal);
-            terminal.needsRedraw = true;
-            return;
+            putGlyph(terminal, change, byte);
+            markRow(change, terminal.cursorRow);
+            return change;
     }
 
-    normaliseCursor(terminal, row, column);
+    normaliseCursor(terminal, change, row, column);
     if (byte == kTerminalDelete) cursorCell(terminal) = ' ';
-    markCursorRow(terminal);
-    terminal.needsRedraw = true;
+    markRow(change, terminal.cursorRow);
+    return change;
 }
 
 }  // namespace vireo

@@ -1,13 +1,14 @@
-// The Dusk Terminal on channel 0: an 80x24 character screen with a cursor, the control
-// codes a program sends it, and its redraw bookkeeping. The keyboard queue it reads from
-// lives with the machine (`InputFifo`); a reset empties it.
+// The Dusk Terminal on channel 0: an 80x24 character screen with a cursor and the control
+// codes a program sends it. The keyboard queue it reads from lives with the machine
+// (`InputFifo`); a reset empties it. Each operation reports what it changed on the
+// screen, for whoever shows it, and the bells it rang are counted for whoever sounds them:
+// the device itself neither draws nor rings.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "common/settings.h"
-#include "console/console.h"
 #include "core/machine.h"
 
 namespace vireo {
@@ -40,16 +41,21 @@ struct TerminalDevice {
     std::array<TerminalRow, kTerminalRows> cells{};
     int cursorRow = 1;     // 0..23 between operations
     int cursorColumn = 0;  // 0..80 between operations; 80 rests after the row's last cell
-    bool needsRedraw = true;
-    // Rows changed since the terminal view last drew them (bit n for row n): an in-place
-    // redraw rewrites only these, since the other console rows still show the same text.
-    std::uint32_t dirtyRows = kAllTerminalRows;
-    int redrawCounter = 0;  // in-place redraws since the last full one
-    int fullRedrawThreshold = 32;
-    // Redraws of the terminal view counted but not drawn yet (terminal/terminal_draw.h),
-    // and whether one of them clears the console first.
-    bool redrawsWaiting = false;
-    bool clearWaiting = false;
+    int bells = 0;         // bell codes received and not yet sounded (the reader zeroes it)
+};
+
+// How a change is to be shown (in this order: the views test `> Rows`).
+enum class TerminalRedraw : std::uint8_t {
+    None,   // nothing on the screen changed (a colour code)
+    Rows,   // the cells or the cursor of `rows` changed
+    Full,   // the screen was cleared or scrolled, or the bell rang: show it all anew
+    Reset,  // the terminal was reset: every row changed
+};
+
+// What one operation changed on the screen.
+struct TerminalChange {
+    std::uint32_t rows = 0;  // rows to show again (bit n for row n)
+    TerminalRedraw redraw = TerminalRedraw::None;
 };
 
 inline std::uint8_t terminalCell(const TerminalDevice& terminal, int column, int row) {
@@ -57,18 +63,9 @@ inline std::uint8_t terminalCell(const TerminalDevice& terminal, int column, int
 }
 
 // Blank cells (0), the title on row 0, cursor at row 1 column 0, and an empty input queue.
-void resetTerminal(TerminalDevice& terminal, InputFifo& input);
-// The next terminal draw clears the console first.
-void requestFullRedraw(TerminalDevice& terminal);
-// Whether the terminal view must draw the terminal again, and the two ways to set it.
-inline bool redrawRequested(const TerminalDevice& terminal) { return terminal.needsRedraw; }
-inline void requestRedraw(TerminalDevice& terminal) { terminal.needsRedraw = true; }
-inline void clearRedrawRequest(TerminalDevice& terminal) { terminal.needsRedraw = false; }
-// The next in-place draw rewrites every row (something else wrote over the console).
-inline void markAllRowsDirty(TerminalDevice& terminal) { terminal.dirtyRows = kAllTerminalRows; }
-// Acts on the low byte of `value`: a control code or a glyph. The bell rings through the
-// console when the `terminalBell` setting is on.
-void putByte(TerminalDevice& terminal, InputFifo& input, Console& console, const Settings& settings,
-             Word value);
+TerminalChange resetTerminal(TerminalDevice& terminal, InputFifo& input);
+// Acts on the low byte of `value`: a control code or a glyph. The bell code counts a bell.
+TerminalChange putByte(TerminalDevice& terminal, InputFifo& input, const Settings& settings,
+                       Word value);
 
 }  // namespace vireo

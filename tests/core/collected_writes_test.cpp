@@ -76,10 +76,6 @@ void betweenBatches(Machine& real, Machine& model, test::Random& rng) {
     }
 }
 
-bool wroteTerminal(const Machine& m) {
-    return m.io.channelWritten && m.cpu.instructionDone && m.io.lastChannel == kTerminalChannel;
-}
-
 TEST(CollectedTerminalWrites, BatchesMatchTheReferenceAndListEveryWriteBeforeTheLastPass) {
     test::Random rng{20250314};
     auto real = std::make_unique<Machine>();
@@ -120,7 +116,7 @@ TEST(CollectedTerminalWrites, BatchesMatchTheReferenceAndListEveryWriteBeforeThe
                 if (pass == result.passes) break;
                 ASSERT_TRUE(!lastStop || *lastStop == BatchStop::TerminalWrite)
                     << "trial " << trial << " batch " << b << ": went on after pass " << pass;
-                if (wroteTerminal(*model)) written.push_back(model->io.channelValue[0]);
+                if (terminalWritePending(*model)) written.push_back(model->io.channelValue[0]);
             }
             const std::string where = "trial " + std::to_string(trial) + " batch " +
                                       std::to_string(b) + " of " + std::to_string(batch.maxPasses);

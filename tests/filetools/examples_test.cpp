@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/engine.h"
+#include "core/io_channels.h"
 #include "filetools/filetools.h"
 #include "filetools_test_support.h"
 #include "support/example_outputs.h"
@@ -44,10 +45,10 @@ struct ExampleRun : LoaderBench {
         TraceText trace{};
         for (int i = 0; i < passes && !machine->cpu.halted; ++i) {
             trace = runMachinePass(*machine, settings, trace);
-            const IoChannels& io = machine->io;
-            if (io.channelWritten && machine->cpu.instructionDone && io.lastChannel == 0) {
-                printed += static_cast<char>(io.channelValue[0] & 0xFF);
-                putByte(terminal, machine->input, console, settings, io.channelValue[0]);
+            if (terminalWritePending(*machine)) {
+                const Word value = machine->io.channelValue[kTerminalChannel];
+                printed += static_cast<char>(value & 0xFF);
+                putByte(terminal, machine->input, settings, value);
             }
         }
     }

@@ -179,7 +179,7 @@ void expectSameRun(Side& batched, Side& single, bool withMemory, const std::stri
     ASSERT_EQ(a.terminal.cells, b.terminal.cells) << where;
     ASSERT_EQ(a.terminal.cursorRow, b.terminal.cursorRow) << where;
     ASSERT_EQ(a.terminal.cursorColumn, b.terminal.cursorColumn) << where;
-    ASSERT_EQ(a.terminal.redrawCounter, b.terminal.redrawCounter) << where;
+    ASSERT_EQ(a.run.terminalDrawing.redrawCounter, b.run.terminalDrawing.redrawCounter) << where;
     ASSERT_EQ(reference::difference(a.machine, b.machine, withMemory), "") << where;
 }
 

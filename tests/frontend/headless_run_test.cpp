@@ -113,7 +113,7 @@ ReferenceRun runPassByPass(const std::string& romPath, std::uint64_t limit) {
     TraceText text{};
     while (!machine.cpu.halted && machine.cpu.totalCycles < limit) {
         text = runMachinePass(machine, loaded.e().settings, text);
-        if (machine.io.channelWritten && machine.cpu.instructionDone && machine.io.lastChannel == 0)
+        if (terminalWritePending(machine))
             reference.output += static_cast<char>(machine.io.channelValue[0] & 0xFF);
     }
     reference.halted = machine.cpu.halted;

@@ -113,7 +113,7 @@ TEST(Startup, SettingsMachineAndTerminalStartValues) {
     EXPECT_EQ(e.machine.io.channelValue[15], 0);
     EXPECT_TRUE(e.machine.io.channelConnected[7]);
     EXPECT_FALSE(e.machine.io.channelConnected[2]);
-    EXPECT_EQ(e.terminal.fullRedrawThreshold, 32);
+    EXPECT_EQ(e.run.terminalDrawing.fullRedrawThreshold, 32);
     EXPECT_FALSE(e.front.fileLoaded);
     EXPECT_EQ(e.front.menuSelection, MenuSelection::Menu);
     EXPECT_EQ(e.settings.tabWidth, 7);

@@ -212,6 +212,24 @@ TEST(RunLoop, KeysPastAFullQueueAreDroppedWithOneBellPerBurst) {
     }
 }
 
+// The terminal only counts the bell codes a program sends; the loop sounds each one on
+// the console when the bell is on, whether the pass ran alone or in a batch.
+TEST(RunLoop, BellCodesSoundTheConsoleBellWhenTheBellIsOn) {
+    for (const bool bellOn : {true, false}) {
+        RunFixture f;
+        f.e().settings.terminalBell = bellOn;
+        loadProgram(f.e(), 0, {Op::SNDN, 7, Op::JMP, 0});
+        f.start();
+        const std::uint32_t before = f.console().screen.bellCount;
+        ASSERT_TRUE(f.iterate(4));
+        EXPECT_EQ(f.console().screen.bellCount - before, bellOn ? 2u : 0u);
+        EXPECT_EQ(f.e().terminal.bells, 0) << "every bell was taken";
+        ASSERT_TRUE(runIterations(f.e(), 1000));
+        EXPECT_EQ(f.console().screen.bellCount - before, bellOn ? 502u : 0u);
+        EXPECT_EQ(f.e().terminal.bells, 0);
+    }
+}
+
 TEST(RunLoop, StepModeWaitsAfterEachInstructionAndSwallowsTheKey) {
     RunFixture f;
     loadProgram(f.e(), 0, {Op::SID, Op::NOP, Op::NOP, Op::NOP});  // the typed key stays queued
@@ -343,10 +361,11 @@ TEST(RunLoop, PauseBoxThenFullRedraw) {
     }
     EXPECT_FALSE(f.e().front.pauseRequested);
     EXPECT_EQ(trimmed(f.row(1)), "");  // cleared after the key
-    EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
+    EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter,
+              f.e().run.terminalDrawing.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
     EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
-    EXPECT_EQ(f.e().terminal.redrawCounter, 0);
+    EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter, 0);
 }
 
 TEST(RunLoop, AccurateModeCountsCyclesWithoutExecuting) {
@@ -441,11 +460,12 @@ TEST(RunLoop, F4ReturnsToTheTerminalViewWithAFullRedraw) {
     f.press(functionKey(4));
     ASSERT_TRUE(f.iterate(1));
     EXPECT_EQ(f.e().run.currentView, ViewKind::TerminalView);
-    EXPECT_EQ(f.e().terminal.redrawCounter, f.e().terminal.fullRedrawThreshold);
+    EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter,
+              f.e().run.terminalDrawing.fullRedrawThreshold);
     ASSERT_TRUE(f.iterate(1));
     EXPECT_EQ(trimmed(f.row(0)), kTerminalName);
     EXPECT_EQ(trimmed(f.row(1)), "A|");
-    EXPECT_EQ(f.e().terminal.redrawCounter, 0) << "a full redraw";
+    EXPECT_EQ(f.e().run.terminalDrawing.redrawCounter, 0) << "a full redraw";
 }
 
 TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {

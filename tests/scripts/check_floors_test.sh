@@ -23,7 +23,7 @@ base=(
     "platform/windows/console.cpp <windows.h>"
     "frontend/run.cpp <csignal>" # standard C++, not the system's own
     "platform/web/page.cpp platform/posix/terminal.h"
-    "terminal/device.cpp console/console.h"
+    "terminal/device.cpp core/machine.h"
     "disasm/disasm.h core/machine.h"
     "asm/assembler.cpp asm/assembler.h"
     "filetools/monitor.cpp disasm/disasm.h"
@@ -121,6 +121,10 @@ check core_includes_console 1 \
     "src/core/bad.cpp:1: \"console/console.h\": core/ must not include console/
 $one_problem" \
     "core/bad.cpp console/console.h"
+check terminal_includes_console 1 \
+    "src/terminal/bad.cpp:1: \"console/console.h\": terminal/ must not include console/
+$one_problem" \
+    "terminal/bad.cpp console/console.h"
 check every_problem_is_listed 1 \
     "src/core/bad.cpp:1: \"console/console.h\": core/ must not include console/
 src/core/bad.cpp:2: \"terminal/device.h\" is on floor 3 (terminal/), above this file's floor 2 (core/)

@@ -121,18 +121,6 @@ TEST(SetupMenu, TogglesFlipTheirFieldAndWord) {
     EXPECT_FALSE(s.combinedLfCr);
 }
 
-bool sameSettings(const Settings& a, const Settings& b) {
-    return a.backgroundColor == b.backgroundColor && a.foregroundColor == b.foregroundColor &&
-           a.memoryStart == b.memoryStart && a.memoryEnd == b.memoryEnd &&
-           a.memorySize == b.memorySize && a.editorStartAddress == b.editorStartAddress &&
-           a.executionLogging == b.executionLogging && a.nextline == b.nextline &&
-           a.emulationMode == b.emulationMode && a.waitLine == b.waitLine &&
-           a.invalidOpBehavior == b.invalidOpBehavior && a.slowMode == b.slowMode &&
-           a.slowModeWaitMs == b.slowModeWaitMs && a.terminalBell == b.terminalBell &&
-           a.bellAlertFlash == b.bellAlertFlash && a.combinedLfCr == b.combinedLfCr &&
-           a.tabWidth == b.tabWidth && a.tabHeight == b.tabHeight;
-}
-
 TEST(SetupMenu, UndoRightAfterStartUpOnlyIgnoresInvalidOperations) {
     HeadlessEmulator h;
     runKeys(h, "su");
@@ -147,7 +135,7 @@ TEST(SetupMenu, UndoRightAfterStartUpOnlyIgnoresInvalidOperations) {
     EXPECT_EQ(attributeOf(screens[2], kValueColumn, 10), 10);
     Settings expected;
     expected.invalidOpBehavior = InvalidOpBehavior::Ignore;
-    EXPECT_TRUE(sameSettings(h.e().settings, expected));
+    EXPECT_EQ(h.e().settings, expected);
 }
 
 // Undo writes its fixed values over every option but leaves the memory range and memory.
@@ -160,7 +148,7 @@ TEST(SetupMenu, UndoRestoresEverythingButTheMemoryRange) {
     expected.memoryStart = 0x0100;
     expected.memoryEnd = 0x01FF;
     expected.memorySize = 0x00FF;
-    EXPECT_TRUE(sameSettings(h.e().settings, expected));
+    EXPECT_EQ(h.e().settings, expected);
     EXPECT_EQ(lastScreen(h).attribute, 15);
     for (int x = 0; x < 80; ++x) EXPECT_EQ(attributeOf(lastScreen(h), x, 2), 15);
     EXPECT_EQ(h.e().machine.bus.memory[0x0100], 0) << "cleared by the dialog, not by Undo";
@@ -176,7 +164,7 @@ TEST(SetupMenu, SaveAndLoadKeysOnlyRedraw) {
         for (int y = 0; y < 25; ++y)
             for (int x = 0; x < 80; ++x)
                 ASSERT_EQ(cellAt(screens[2], x, y), cellAt(screens[1], x, y)) << keys;
-        EXPECT_TRUE(sameSettings(h.e().settings, Settings{})) << keys;
+        EXPECT_EQ(h.e().settings, Settings{}) << keys;
         EXPECT_TRUE(h.e().front.fileLoaded) << keys;
     }
 }

@@ -16,18 +16,16 @@ TEST(TerminalReset, TitleOnRowZeroCursorOnRowOneEverythingElseZero) {
     bench.put('x');
     bench.put(kTerminalFormFeed);
     fifoPush(bench.fifo, 'k');
-    bench.terminal.redrawCounter = 7;
-    bench.terminal.needsRedraw = false;
 
-    resetTerminal(bench.terminal, bench.fifo);
+    const TerminalChange change = resetTerminal(bench.terminal, bench.fifo);
 
     const std::string title(kTerminalName);
     EXPECT_EQ(bench.row(0), title + std::string(kTerminalColumns - title.size(), '\0'));
     for (int row = 1; row < kTerminalRows; ++row) EXPECT_EQ(bench.row(row), filledRow('\0')) << row;
     EXPECT_EQ(bench.terminal.cursorRow, 1);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);
-    EXPECT_TRUE(bench.terminal.needsRedraw);
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(change.rows, kAllTerminalRows);
+    EXPECT_EQ(change.redraw, TerminalRedraw::Reset);
     EXPECT_TRUE(fifoEmpty(bench.fifo));
 }
 
@@ -49,13 +47,14 @@ TEST(TerminalGlyphs, GlyphAtTheEndOfTheBottomRowScrollsFirst) {
     TerminalBench bench;
     bench.fillRowsWithLetters();
     bench.moveTo(23, 80);
-    bench.put('Z');
+    const TerminalChange change = bench.put('Z');
     EXPECT_EQ(bench.row(0), filledRow('b'));
     EXPECT_EQ(bench.row(22), filledRow('x'));
     EXPECT_EQ(bench.row(23), "Z" + std::string(79, ' '));
     EXPECT_EQ(bench.terminal.cursorRow, 23);
     EXPECT_EQ(bench.terminal.cursorColumn, 1);
-    EXPECT_EQ(bench.terminal.redrawCounter, bench.terminal.fullRedrawThreshold);
+    EXPECT_EQ(change.rows, kAllTerminalRows);
+    EXPECT_EQ(change.redraw, TerminalRedraw::Full);
 }
 
 TEST(TerminalGlyphs, StoredCharacterFollowsTheLowByte) {
@@ -145,16 +144,15 @@ TEST(TerminalControlCodes, BackspaceAndDeleteBlankTheCellTheyReach) {
 TEST(TerminalControlCodes, LineFeedOnTheBottomRowScrollsOneRow) {
     TerminalBench bench;
     bench.fillRowsWithLetters();
-    bench.terminal.redrawCounter = 0;
     bench.moveTo(23, 12);
-    bench.put(kTerminalLineFeed);
+    const TerminalChange change = bench.put(kTerminalLineFeed);
     for (int row = 0; row < 23; ++row)
         EXPECT_EQ(bench.row(row), filledRow(static_cast<char>('b' + row))) << row;
     EXPECT_EQ(bench.row(23), filledRow(' '));
     EXPECT_EQ(bench.terminal.cursorRow, 23);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);
-    EXPECT_TRUE(bench.terminal.needsRedraw);
-    EXPECT_EQ(bench.terminal.redrawCounter, bench.terminal.fullRedrawThreshold);
+    EXPECT_EQ(change.rows, kAllTerminalRows);
+    EXPECT_EQ(change.redraw, TerminalRedraw::Full);
 }
 
 TEST(TerminalControlCodes, ColorCodesChangeNothing) {
@@ -162,14 +160,13 @@ TEST(TerminalControlCodes, ColorCodesChangeNothing) {
         TerminalBench bench;
         bench.fillRowsWithLetters();
         bench.moveTo(7, 33);
-        bench.terminal.needsRedraw = false;
-        bench.terminal.redrawCounter = 3;
         const TerminalDevice before = bench.terminal;
-        bench.put(byte);
+        const TerminalChange change = bench.put(byte);
         EXPECT_EQ(bench.terminal.cells, before.cells) << byte;
         EXPECT_EQ(bench.terminal.cursorRow, 7) << byte;
         EXPECT_EQ(bench.terminal.cursorColumn, 33) << byte;
-        EXPECT_EQ(bench.terminal.redrawCounter, 3) << byte;
+        EXPECT_EQ(change.rows, 0u) << byte;
+        EXPECT_EQ(change.redraw, TerminalRedraw::None) << byte;
     }
 }
 
@@ -177,13 +174,11 @@ TEST(TerminalControlCodes, ClearAndFormFeedBlankEveryCellAndAskForAFullRedraw) {
     for (std::uint8_t byte : {kTerminalClear, kTerminalFormFeed}) {
         TerminalBench bench;
         bench.fillRowsWithLetters();
-        bench.terminal.needsRedraw = false;
-        bench.terminal.redrawCounter = 0;
-        bench.put(byte);
+        const TerminalChange change = bench.put(byte);
         for (int row = 0; row < kTerminalRows; ++row)
             EXPECT_EQ(bench.row(row), filledRow(' ')) << row;
-        EXPECT_TRUE(bench.terminal.needsRedraw);
-        EXPECT_EQ(bench.terminal.redrawCounter, bench.terminal.fullRedrawThreshold);
+        EXPECT_EQ(change.rows, kAllTerminalRows);
+        EXPECT_EQ(change.redraw, TerminalRedraw::Full);
     }
 }
 
@@ -192,24 +187,57 @@ TEST(TerminalControlCodes, ResetByteResetsTheScreenAndEmptiesTheQueue) {
     bench.fillRowsWithLetters();
     bench.moveTo(12, 40);
     fifoPush(bench.fifo, 'q');
-    bench.put(0x12FE);
+    const TerminalChange change = bench.put(0x12FE);
     EXPECT_EQ(bench.row(0).substr(0, 20), kTerminalName);
     EXPECT_EQ(bench.row(5), filledRow('\0'));
     EXPECT_EQ(bench.terminal.cursorRow, 1);
     EXPECT_EQ(bench.terminal.cursorColumn, 0);
     EXPECT_TRUE(fifoEmpty(bench.fifo));
+    EXPECT_EQ(change.rows, kAllTerminalRows);
+    EXPECT_EQ(change.redraw, TerminalRedraw::Reset);
 }
 
-TEST(TerminalControlCodes, BellRingsOnlyWhenEnabledAndAlwaysAsksForAFullRedraw) {
-    for (bool bellOn : {true, false}) {
+// The device only counts its bells; whoever shows the terminal sounds them (when its bell
+// setting is on) and zeroes the count.
+TEST(TerminalControlCodes, BellIsCountedAndAsksForAFullRedraw) {
+    TerminalBench bench;
+    bench.moveTo(9, 44);
+    const TerminalChange change = bench.put(kTerminalBell);
+    EXPECT_EQ(bench.terminal.bells, 1);
+    EXPECT_EQ(change.rows, kAllTerminalRows);
+    EXPECT_EQ(change.redraw, TerminalRedraw::Full);
+    bench.put(kTerminalBell);
+    bench.put(0x0107);
+    EXPECT_EQ(bench.terminal.bells, 3);
+    const TerminalChange reset = bench.put(kTerminalReset);
+    EXPECT_EQ(reset.redraw, TerminalRedraw::Reset);
+    EXPECT_EQ(bench.terminal.bells, 3) << "a reset takes back no bell";
+}
+
+// The rows an ordinary change names: the row the cursor leaves and every row a cell or
+// the cursor changes on.
+TEST(TerminalChanges, NameTheRowsOfTheCellsAndTheCursorThatChanged) {
+    struct Case {
+        const char* name;
+        std::uint8_t byte;
+        int startRow, startColumn;
+        std::uint32_t rows;
+    };
+    const Case cases[] = {
+        {"glyph", 'x', 5, 10, 1u << 5},
+        {"glyph at column 80", 'x', 5, 80, 1u << 5 | 1u << 6},
+        {"line feed", kTerminalLineFeed, 5, 10, 1u << 5 | 1u << 6},
+        {"carriage return", kTerminalCarriageReturn, 5, 10, 1u << 5 | 1u << 6},
+        {"backspace at column 0", kTerminalBackspace, 5, 0, 1u << 4 | 1u << 5},
+        {"vertical tab", kTerminalVerticalTab, 5, 10, 1u << 5 | 1u << 9},
+        {"delete at column 79", kTerminalDelete, 5, 79, 1u << 5 | 1u << 6},
+    };
+    for (const Case& c : cases) {
         TerminalBench bench;
-        bench.settings.terminalBell = bellOn;
-        bench.terminal.needsRedraw = false;
-        bench.terminal.redrawCounter = 0;
-        bench.put(kTerminalBell);
-        EXPECT_EQ(bench.console.screen.bellCount, bellOn ? 1u : 0u);
-        EXPECT_TRUE(bench.terminal.needsRedraw);
-        EXPECT_EQ(bench.terminal.redrawCounter, bench.terminal.fullRedrawThreshold);
+        bench.moveTo(c.startRow, c.startColumn);
+        const TerminalChange change = bench.put(c.byte);
+        EXPECT_EQ(change.rows, c.rows) << c.name;
+        EXPECT_EQ(change.redraw, TerminalRedraw::Rows) << c.name;
     }
 }
 

@@ -1,19 +1,19 @@
-// A fresh terminal with its queue, settings and a headless console for each test.
+// A fresh terminal with its queue and settings for each test.
 #pragma once
 
 #include <string>
 
-#include "support/headless_console.h"
 #include "terminal/terminal.h"
 
 namespace vireo {
 
-struct TerminalBench : testing::HeadlessConsole {
+struct TerminalBench {
+    Settings settings;
     InputFifo fifo;
     TerminalDevice terminal;
 
     TerminalBench() { resetTerminal(terminal, fifo); }
-    void put(Word value) { putByte(terminal, fifo, console, settings, value); }
+    TerminalChange put(Word value) { return putByte(terminal, fifo, settings, value); }
     void putText(const std::string& text) {
         for (char c : text) put(static_cast<std::uint8_t>(c));
     }

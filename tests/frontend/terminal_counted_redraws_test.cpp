@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "terminal_test_support.h"
+#include "terminal_view_bench.h"
 
 namespace vireo {
 namespace {
@@ -14,23 +14,24 @@ namespace {
 // The terminal view drawn at once, written out from its rules: every 33rd redraw (here
 // every 6th) and the first after a full-redraw request clear the console and rewrite every
 // row, a forced one rewrites every row, any other the rows changed since the last.
-void drawAtOnce(TerminalDevice& terminal, Console& console, bool forced) {
-    if (!terminal.needsRedraw && !forced) return;
-    if (terminal.redrawCounter >= terminal.fullRedrawThreshold) {
+void drawAtOnce(TerminalDrawing& drawing, const TerminalDevice& terminal, Console& console,
+                bool forced) {
+    if (!drawing.needsRedraw && !forced) return;
+    if (drawing.redrawCounter >= drawing.fullRedrawThreshold) {
         clearScreen(console);
-        terminal.redrawCounter = 0;
-        markAllRowsDirty(terminal);
+        drawing.redrawCounter = 0;
+        markAllRowsDirty(drawing);
     } else {
-        ++terminal.redrawCounter;
-        if (forced) markAllRowsDirty(terminal);
+        ++drawing.redrawCounter;
+        if (forced) markAllRowsDirty(drawing);
     }
     setColor(console, Color::LightGreen);
     for (int row = 0; row < kTerminalRows; ++row) {
-        if (!(terminal.dirtyRows >> row & 1)) continue;
+        if (!(drawing.dirtyRows >> row & 1)) continue;
         moveCursor(console, 0, row);
         drawRows(terminal, console, row, row + 1);
     }
-    terminal.dirtyRows = 0;
+    drawing.dirtyRows = 0;
     restoreColor(console);
     moveCursor(console, 0, 21);
 }
@@ -38,11 +39,11 @@ void drawAtOnce(TerminalDevice& terminal, Console& console, bool forced) {
 TEST(TerminalCountedRedraws, DrawingAtALookEqualsDrawingEveryRedrawAtOnce) {
     std::mt19937 random(2025);
     const std::uint8_t interesting[] = {7, 8, 9, 10, 11, 12, 13, 127, 0xFE, 0xFF, ' ', 5, 200};
-    auto counted = std::make_unique<TerminalBench>();
-    auto eager = std::make_unique<TerminalBench>();
-    for (TerminalBench* bench : {counted.get(), eager.get()}) {
+    auto counted = std::make_unique<TerminalViewBench>();
+    auto eager = std::make_unique<TerminalViewBench>();
+    for (TerminalViewBench* bench : {counted.get(), eager.get()}) {
         bench->settings.tabWidth = 13;
-        bench->terminal.fullRedrawThreshold = 5;  // full redraws come often
+        bench->drawing.fullRedrawThreshold = 5;  // full redraws come often
     }
     int looks = 0;
     for (int change = 0; change < 20000; ++change) {
@@ -55,16 +56,18 @@ TEST(TerminalCountedRedraws, DrawingAtALookEqualsDrawingEveryRedrawAtOnce) {
             eager->put(byte);
         }
         if (random() % 50 == 0) {  // a full redraw was asked for (the pause box, F4)
-            requestFullRedraw(counted->terminal);
-            requestFullRedraw(eager->terminal);
+            requestFullRedraw(counted->drawing);
+            requestFullRedraw(eager->drawing);
         }
         // A redraw when the terminal changed or one is forced, as the run loop notes it.
         const bool forced = random() % 40 == 0;
-        if (counted->terminal.needsRedraw || forced) countTerminalRedraw(counted->terminal, forced);
-        drawAtOnce(eager->terminal, eager->console, forced);
-        counted->terminal.needsRedraw = eager->terminal.needsRedraw = false;
+        counted->drawing.forceRedraw = forced;
+        if (redrawRequested(counted->drawing)) countTerminalRedraw(counted->drawing);
+        drawAtOnce(eager->drawing, eager->terminal, eager->console, forced);
+        clearRedrawRequest(counted->drawing);
+        eager->drawing.needsRedraw = false;
         if (random() % 12 != 0) continue;
-        drawTerminalView(counted->terminal, counted->console, false);  // draws what waits
+        counted->draw(false);  // draws what waits
         ++looks;
         const ConsoleScreen& a = counted->console.screen;
         const ConsoleScreen& b = eager->console.screen;
@@ -76,9 +79,9 @@ TEST(TerminalCountedRedraws, DrawingAtALookEqualsDrawingEveryRedrawAtOnce) {
         ASSERT_EQ(a.attribute, b.attribute);
         // Something else writes over the console between looks, as a stop report does.
         if (random() % 8 == 0) {
-            for (TerminalBench* bench : {counted.get(), eager.get()}) {
+            for (TerminalViewBench* bench : {counted.get(), eager.get()}) {
                 writeAt(bench->console, 0, 24, "Waiting for user...");
-                markAllRowsDirty(bench->terminal);
+                markAllRowsDirty(bench->drawing);
             }
         }
     }
@@ -86,13 +89,13 @@ TEST(TerminalCountedRedraws, DrawingAtALookEqualsDrawingEveryRedrawAtOnce) {
 }
 
 TEST(TerminalCountedRedraws, DroppedRedrawsDrawNothing) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.putText("hello");
-    countTerminalRedraw(bench.terminal, false);
-    bench.terminal.needsRedraw = false;
+    countTerminalRedraw(bench.drawing);
+    bench.drawing.needsRedraw = false;
     clearScreen(bench.console);  // a view change clears the console over them
-    dropCountedRedraws(bench.terminal);
-    drawTerminalView(bench.terminal, bench.console, false);
+    dropCountedRedraws(bench.drawing);
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0), std::string(80, ' '));
 }
 

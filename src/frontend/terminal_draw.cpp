@@ -1,4 +1,4 @@
-#include "terminal/terminal_draw.h"
+#include "frontend/terminal_draw.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +15,12 @@ std::string_view rowText(const TerminalRow& row) {
 }
 
 }  // namespace
+
+void requestFullRedraw(TerminalDrawing& drawing) {
+    drawing.needsRedraw = true;
+    markAllRowsDirty(drawing);
+    drawing.redrawCounter = drawing.fullRedrawThreshold;
+}
 
 // Cells never hold the console's control bytes (7 to 13 become "." or act on the cursor),
 // so each row goes out as one 80-byte write and fills exactly one console line.
@@ -34,45 +40,46 @@ void drawRows(const TerminalDevice& terminal, Console& console, int first, int e
     }
 }
 
-void countTerminalRedraw(TerminalDevice& terminal, bool forced) {
-    if (terminal.redrawCounter >= terminal.fullRedrawThreshold) {
-        terminal.clearWaiting = true;
-        terminal.redrawCounter = 0;
-        markAllRowsDirty(terminal);
+void countTerminalRedraw(TerminalDrawing& drawing) {
+    if (drawing.redrawCounter >= drawing.fullRedrawThreshold) {
+        drawing.clearWaiting = true;
+        drawing.redrawCounter = 0;
+        markAllRowsDirty(drawing);
     } else {
-        ++terminal.redrawCounter;
-        if (forced) markAllRowsDirty(terminal);
+        ++drawing.redrawCounter;
+        if (drawing.forceRedraw) markAllRowsDirty(drawing);
     }
-    terminal.redrawsWaiting = true;
+    drawing.redrawsWaiting = true;
 }
 
 // A clear marks every row changed, so whatever redraw cleared last, all rows are written
 // after it. An in-place redraw writes the 24 rows over console rows 0 to 23; rows that
 // have not changed since the last drawing already show exactly that text, so only the
 // changed ones are written.
-void drawCountedRedraws(TerminalDevice& terminal, Console& console) {
-    if (terminal.clearWaiting) clearScreen(console);
+void drawCountedRedraws(TerminalDrawing& drawing, const TerminalDevice& terminal,
+                        Console& console) {
+    if (drawing.clearWaiting) clearScreen(console);
     setColor(console, kTerminalViewColor);
-    for (std::uint32_t rows = terminal.dirtyRows; rows != 0; rows &= rows - 1) {
+    for (std::uint32_t rows = drawing.dirtyRows; rows != 0; rows &= rows - 1) {
         const int row = std::countr_zero(rows);
         moveCursor(console, 0, row);
         drawRows(terminal, console, row, row + 1);
     }
-    terminal.dirtyRows = 0;
+    drawing.dirtyRows = 0;
     restoreColor(console);
     moveCursor(console, 0, kViewCursorRow);
-    terminal.redrawsWaiting = false;
-    terminal.clearWaiting = false;
+    drawing.redrawsWaiting = false;
+    drawing.clearWaiting = false;
 }
 
-void dropCountedRedraws(TerminalDevice& terminal) {
-    terminal.redrawsWaiting = false;
-    terminal.clearWaiting = false;
+void dropCountedRedraws(TerminalDrawing& drawing) {
+    drawing.redrawsWaiting = false;
+    drawing.clearWaiting = false;
 }
 
-void drawTerminalView(TerminalDevice& terminal, Console& console, bool forced) {
-    if (terminal.needsRedraw || forced) countTerminalRedraw(terminal, forced);
-    if (terminal.redrawsWaiting) drawCountedRedraws(terminal, console);
+void drawTerminalView(TerminalDrawing& drawing, const TerminalDevice& terminal, Console& console) {
+    if (redrawRequested(drawing)) countTerminalRedraw(drawing);
+    if (drawing.redrawsWaiting) drawCountedRedraws(drawing, terminal, console);
 }
 
 }  // namespace vireo

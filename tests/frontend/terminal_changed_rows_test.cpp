@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "terminal_test_support.h"
+#include "terminal_view_bench.h"
 
 namespace vireo {
 namespace {
@@ -11,9 +11,10 @@ namespace {
 // leaves the console exactly as rewriting all 24 rows would.
 TEST(TerminalChangedRows, DrawingChangedRowsEqualsDrawingAllRows) {
     std::mt19937 random(12345);
-    const std::uint8_t interesting[] = {7,    8,    9,   10,  11,  12, 13,  127,
-                                        0xFE, 0xFF, 'a', 'b', ' ', 5,  200, 0x1241 & 0xFF};
-    TerminalBench bench;
+    // The colour codes change nothing and name no row.
+    const std::uint8_t interesting[] = {
+        7, 8, 9, 10, 11, 12, 13, 127, 0xFE, 0xFF, 'a', 'b', ' ', 5, 200, 0x1241 & 0xFF, 0xFA, 0xFD};
+    TerminalViewBench bench;
     bench.settings.tabWidth = 13;
     bench.settings.tabHeight = 3;
     for (int draw = 0; draw < 3000; ++draw) {
@@ -23,22 +24,22 @@ TEST(TerminalChangedRows, DrawingChangedRowsEqualsDrawingAllRows) {
                                                   : static_cast<std::uint8_t>('A' + random() % 26);
             bench.put(byte);
         }
-        TerminalDevice reference = bench.terminal;
+        TerminalDrawing reference = bench.drawing;
         Console referenceConsole = bench.console;
         markAllRowsDirty(reference);
-        drawTerminalView(reference, referenceConsole, false);
-        drawTerminalView(bench.terminal, bench.console, false);
+        drawTerminalView(reference, bench.terminal, referenceConsole);
+        bench.draw(false);
         ASSERT_EQ(bench.console.screen.cells, referenceConsole.screen.cells) << "draw " << draw;
         ASSERT_EQ(bench.console.screen.cursorY, referenceConsole.screen.cursorY);
-        bench.terminal.needsRedraw = false;
+        bench.drawing.needsRedraw = false;
     }
 }
 
 TEST(TerminalChangedRows, ForcedDrawRewritesEveryRow) {
-    TerminalBench bench;
-    drawTerminalView(bench.terminal, bench.console, false);
+    TerminalViewBench bench;
+    bench.draw(false);
     writeText(bench.console, "scribble over row 21");
-    drawTerminalView(bench.terminal, bench.console, true);
+    bench.draw(true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 21), std::string(80, ' '));
 }
 

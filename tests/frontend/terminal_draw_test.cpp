@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/identity.h"
-#include "terminal_test_support.h"
+#include "terminal_view_bench.h"
 
 namespace vireo {
 namespace {
@@ -14,7 +14,7 @@ std::string withCursor(std::string row, int column) {
 }
 
 TEST(TerminalDrawRows, WritesEachRowOnItsOwnConsoleLineWithTheCursorCell) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.fillRowsWithLetters();
     bench.moveTo(3, 10);
     moveCursor(bench.console, 0, 5);
@@ -29,7 +29,7 @@ TEST(TerminalDrawRows, WritesEachRowOnItsOwnConsoleLineWithTheCursorCell) {
 }
 
 TEST(TerminalDrawRows, StopsAtTheLastTerminalRowAndHidesACursorAtColumnEighty) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.fillRowsWithLetters();
     bench.moveTo(23, 80);
     moveCursor(bench.console, 0, 0);
@@ -41,7 +41,7 @@ TEST(TerminalDrawRows, StopsAtTheLastTerminalRowAndHidesACursorAtColumnEighty) {
 }
 
 TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     moveCursor(bench.console, 0, 0);
     drawRows(bench.terminal, bench.console, 0, 2);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
@@ -50,10 +50,10 @@ TEST(TerminalDrawRows, BlankCellsAfterAResetShowBlank) {
 }
 
 TEST(TerminalView, DrawsTheTerminalInColorTenAndLeavesTheCursorAtRow21) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.putText("Hi");
     bench.moveTo(23, 5);
-    drawTerminalView(bench.terminal, bench.console, false);
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0),
               std::string(kTerminalName) + std::string(60, ' '));
     EXPECT_EQ(consoleRowText(bench.console.screen, 1).substr(0, 3), "Hi ");
@@ -63,48 +63,75 @@ TEST(TerminalView, DrawsTheTerminalInColorTenAndLeavesTheCursorAtRow21) {
     EXPECT_EQ(bench.console.screen.attribute, normalAttribute(bench.console));
     EXPECT_EQ(bench.console.screen.cursorX, 0);
     EXPECT_EQ(bench.console.screen.cursorY, 21);
-    EXPECT_EQ(bench.terminal.redrawCounter, 1);
+    EXPECT_EQ(bench.drawing.redrawCounter, 1);
 }
 
 TEST(TerminalView, ColorTenSitsOnTheCurrentBackground) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     bench.settings.backgroundColor = Color::Blue;
-    drawTerminalView(bench.terminal, bench.console, false);
+    bench.draw(false);
     EXPECT_EQ(cellAt(bench.console.screen, 0, 0).attribute, 1 * 16 + 10);
 }
 
 TEST(TerminalView, DrawsNothingUnlessChangedOrForced) {
-    TerminalBench bench;
-    bench.terminal.needsRedraw = false;
-    drawTerminalView(bench.terminal, bench.console, false);
+    TerminalViewBench bench;
+    bench.drawing.needsRedraw = false;
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0), std::string(80, ' '));
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(bench.drawing.redrawCounter, 0);
 
-    drawTerminalView(bench.terminal, bench.console, true);
+    bench.draw(true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), kTerminalName);
-    EXPECT_EQ(bench.terminal.redrawCounter, 1);
+    EXPECT_EQ(bench.drawing.redrawCounter, 1);
 }
 
 TEST(TerminalView, ClearsTheConsoleOnThe33rdRedrawAndAfterAFullRedrawRequest) {
-    TerminalBench bench;
+    TerminalViewBench bench;
     moveCursor(bench.console, 0, 24);
     writeText(bench.console, "marker");
     for (int draw = 1; draw <= 32; ++draw) {
-        drawTerminalView(bench.terminal, bench.console, true);
+        bench.draw(true);
         ASSERT_EQ(consoleRowText(bench.console.screen, 24).substr(0, 6), "marker") << draw;
-        ASSERT_EQ(bench.terminal.redrawCounter, draw);
+        ASSERT_EQ(bench.drawing.redrawCounter, draw);
     }
-    drawTerminalView(bench.terminal, bench.console, true);
+    bench.draw(true);
     EXPECT_EQ(consoleRowText(bench.console.screen, 24), std::string(80, ' '));
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(bench.drawing.redrawCounter, 0);
     EXPECT_EQ(consoleRowText(bench.console.screen, 0).substr(0, 20), kTerminalName);
 
     moveCursor(bench.console, 0, 24);
     writeText(bench.console, "marker");
     bench.put(kTerminalClear);
-    drawTerminalView(bench.terminal, bench.console, false);
+    bench.draw(false);
     EXPECT_EQ(consoleRowText(bench.console.screen, 24), std::string(80, ' '));
-    EXPECT_EQ(bench.terminal.redrawCounter, 0);
+    EXPECT_EQ(bench.drawing.redrawCounter, 0);
+}
+
+// What each kind of change asks of the views: its rows drawn again, a redraw unless nothing
+// changed, the console cleared at the next redraw after a full change, and the count of
+// in-place redraws started again after a reset.
+TEST(TerminalDrawing, TakesEachKindOfChange) {
+    struct Case {
+        TerminalRedraw redraw;
+        bool needsRedraw;
+        int redrawCounter;
+    };
+    const Case cases[] = {
+        {TerminalRedraw::None, false, 7},
+        {TerminalRedraw::Rows, true, 7},
+        {TerminalRedraw::Full, true, 32},
+        {TerminalRedraw::Reset, true, 0},
+    };
+    for (const Case& c : cases) {
+        TerminalDrawing drawing;
+        drawing.needsRedraw = false;
+        drawing.redrawCounter = 7;
+        drawing.dirtyRows = 1u << 2;
+        recordTerminalChange(drawing, {1u << 3, c.redraw});
+        EXPECT_EQ(drawing.dirtyRows, 1u << 2 | 1u << 3) << static_cast<int>(c.redraw);
+        EXPECT_EQ(drawing.needsRedraw, c.needsRedraw) << static_cast<int>(c.redraw);
+        EXPECT_EQ(drawing.redrawCounter, c.redrawCounter) << static_cast<int>(c.redraw);
+    }
 }
 
 }  // namespace
