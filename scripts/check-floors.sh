@@ -55,24 +55,14 @@ system_header_places=(
 # comment naming that change. The change that mends one removes its line: a line whose
 # include is gone, or no longer breaks a rule, fails the check.
 known_exceptions=(
-    # The POSIX terminal and the Windows console backends, until each has its folder under
-    # platform/.
-    "console/posix_terminal.cpp <poll.h>"
-    "console/posix_terminal.cpp <signal.h>"
-    "console/posix_terminal.cpp <termios.h>"
-    "console/posix_terminal.cpp <unistd.h>"
-    "console/terminal_render.cpp <sys/ioctl.h>"
-    "console/terminal_restore.cpp <signal.h>"
-    "console/terminal_restore.cpp <termios.h>"
-    "console/terminal_restore.cpp <unistd.h>"
-    "console/windows_api.h <windows.h>"
+    # None today.
 )
 # --------------------------------------------------------------------------------------------
 
 if [ $# -eq 0 ]; then
     source_dir=$(cd "$(dirname "$0")/.." && pwd)/src
     shown=src
-    exceptions=("${known_exceptions[@]}")
+    exceptions=(${known_exceptions[@]+"${known_exceptions[@]}"})
 else
     source_dir=${1%/}
     shown=$source_dir

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/posix_terminal.h"
 #include "frontend/startup.h"
+#include "platform/posix/posix_terminal.h"
 #include "run_fixture.h"
 
 namespace vireo {

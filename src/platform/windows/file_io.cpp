@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "common/platform_io.h"
-#include "console/windows_api.h"
+#include "platform/windows/windows_api.h"
 
 namespace vireo {
 

@@ -1,5 +1,5 @@
 // The terminal's life (raw mode, alternate screen, title, restore) and its keyboard.
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace vireo {
 

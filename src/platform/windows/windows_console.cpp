@@ -1,4 +1,4 @@
-#include "console/windows_console.h"
+#include "platform/windows/windows_console.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "console/cp437.h"
-#include "console/windows_api.h"
-#include "console/windows_restore.h"
-#include "console/windows_translate.h"
+#include "platform/windows/windows_api.h"
+#include "platform/windows/windows_restore.h"
+#include "platform/windows/windows_translate.h"
 
 namespace vireo {
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "console/console.h"
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 namespace vireo {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "console/ansi_frame.h"
-#include "console/posix_terminal.h"
-#include "console/terminal_restore.h"
+#include "platform/posix/posix_terminal.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace vireo {
 
