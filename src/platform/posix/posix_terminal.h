@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +12,8 @@
 
 #include "console/ansi_frame.h"
 #include "console/console_screen.h"
-#include "console/key_decoder.h"
 #include "console/key_event.h"
+#include "console/key_input.h"
 #include "console/look_throttle.h"
 #include "console/terminal_backend.h"
 
@@ -28,15 +27,10 @@ struct PosixTerminal final : TerminalBackend {
     int width = 80, height = 25;
     bool tooSmall = false;
     bool noticeShown = false;  // the "enlarge the terminal" notice is on the screen
-    SteadyTime lastFrame{};
-    LookThrottle renderLook;
+    FramePacing framePacing;
     // Input: the descriptor is polled at most about once a millisecond by pollKey.
-    LookThrottle inputLook;
-    SteadyTime lastInputPoll{};
-    SteadyTime lastInputTime{};  // when bytes last arrived (a held Esc waits ~50 ms after)
-    KeyDecoder decoder;
-    std::vector<KeyEvent> decoded;  // scratch for the decoder, reused
-    std::deque<KeyEvent> pending;   // decoded, not yet taken
+    InputPacing pollPacing;
+    KeyInput keys;
     bool endOfInput = false;
     std::string frame;  // reused output buffer
 

@@ -99,14 +99,14 @@ void PosixTerminal::renderNow(const ConsoleScreen& screen) {
     buildFrame(*this, screen, frame);
     if (!frame.empty() && !writeToTerminal(outputFd, frame))
         forgetShownScreen(shown);  // unknown what arrived: paint everything next time
-    lastFrame = std::chrono::steady_clock::now();
+    framePacing.lastFrame = std::chrono::steady_clock::now();
 }
 
 bool PosixTerminal::renderDue() {
     if (!open) return false;
     if (resizeRequested()) return true;
-    SteadyTime now;
-    return timeToLook(renderLook, now) && now - lastFrame >= kFrameInterval;
+    return timeToLook(framePacing.throttle) &&
+           frameDueAt(framePacing, std::chrono::steady_clock::now());
 }
 
 }  // namespace vireo

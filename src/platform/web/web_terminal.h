@@ -6,15 +6,14 @@
 // every backend does is declared in terminal_backend.h.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/ansi_frame.h"
-#include "console/key_decoder.h"
 #include "console/key_event.h"
+#include "console/key_input.h"
 #include "console/look_throttle.h"
 #include "console/terminal_backend.h"
 
@@ -28,17 +27,12 @@ struct WebTerminal final : TerminalBackend {
     bool open = false;
     AnsiScreen shown;   // what the widget shows, for the diff
     std::string frame;  // reused output buffer
-    SteadyTime lastFrame{};
-    LookThrottle renderLook;
+    FramePacing framePacing;
     // Input: the page's key queue is looked at at most about once a millisecond by
     // pollKey, and the browser given its turn at most every kBrowserTurnInterval.
-    LookThrottle inputLook;
-    SteadyTime lastInputPoll{};
-    SteadyTime lastInputTime{};  // when bytes last arrived (a held Esc waits ~50 ms after)
+    InputPacing pollPacing;
     SteadyTime lastBrowserTurn{};
-    KeyDecoder decoder;
-    std::vector<KeyEvent> decoded;  // scratch for the decoder, reused
-    std::deque<KeyEvent> pending;   // decoded, not yet taken
+    KeyInput keys;
 
     WebTerminal() = default;
     ~WebTerminal() override;

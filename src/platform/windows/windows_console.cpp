@@ -145,7 +145,7 @@ WindowsConsole::~WindowsConsole() { closeTerminal(*this); }
 
 void WindowsConsole::renderNow(const ConsoleScreen& screen) {
     if (!open) return;
-    lastFrame = std::chrono::steady_clock::now();
+    framePacing.lastFrame = std::chrono::steady_clock::now();
     if (!beginConsoleDrawing()) return;
     const CellRegion region = changedRegion(shown, screen);
     if (!isEmpty(region) && !writeRegion(screenBuffer, screen, region)) {
@@ -172,22 +172,20 @@ void WindowsConsole::renderNow(const ConsoleScreen& screen) {
 
 bool WindowsConsole::renderDue() {
     if (!open) return false;
-    SteadyTime now;
-    return timeToLook(renderLook, now) && now - lastFrame >= kFrameInterval;
+    return timeToLook(framePacing.throttle) &&
+           frameDueAt(framePacing, std::chrono::steady_clock::now());
 }
 
 void WindowsConsole::lookAtOnce() {
-    lookAtNextCall(inputLook);
-    lookAtNextCall(renderLook);
+    lookAtNextCall(pollPacing.throttle);
+    lookAtNextCall(framePacing.throttle);
 }
 
 std::optional<KeyEvent> WindowsConsole::pollKey(const ConsoleScreen& /*screen*/) {
     if (!pending.empty()) return takePending(*this);
     if (endOfInput) return closedEvent();
-    SteadyTime now;
-    if (!timeToLook(inputLook, now)) return std::nullopt;
-    if (now - lastInputPoll < kInputPollInterval) return std::nullopt;
-    lastInputPoll = now;
+    if (!timeToLook(pollPacing.throttle)) return std::nullopt;
+    if (!inputPollDueAt(pollPacing, std::chrono::steady_clock::now())) return std::nullopt;
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(input, &waiting)) endOfInput = true;
     else if (waiting > 0 && !readRecords(*this)) endOfInput = true;
@@ -197,7 +195,7 @@ std::optional<KeyEvent> WindowsConsole::pollKey(const ConsoleScreen& /*screen*/)
 }
 
 KeyEvent WindowsConsole::waitKey(const ConsoleScreen& /*screen*/) {
-    lookAtNextCall(inputLook);  // after a wait, polls look at once again
+    lookAtNextCall(pollPacing.throttle);  // after a wait, polls look at once again
     for (;;) {
         if (!pending.empty()) return takePending(*this);
         if (endOfInput) return closedEvent();

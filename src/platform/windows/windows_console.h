@@ -28,11 +28,9 @@ struct WindowsConsole final : TerminalBackend {
     std::vector<Cell> shown;
     int shownCursorX = -1, shownCursorY = -1;
     std::uint32_t shownBellCount = 0;
-    SteadyTime lastFrame{};
-    LookThrottle renderLook;
+    FramePacing framePacing;
     // Input: the input buffer is looked at at most about once a millisecond by pollKey.
-    LookThrottle inputLook;
-    SteadyTime lastInputPoll{};
+    InputPacing pollPacing;
     std::deque<KeyEvent> pending;  // read, not yet taken
     bool endOfInput = false;
 

@@ -1,49 +1,17 @@
 // The keyboard side of the terminal backend on a pipe instead of a terminal: bytes in,
-// key events out, and the end of input when the writer goes away.
+// key events out, and the end of input when the writer goes away; and the first look after
+// a pause, for keys and for frames.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <climits>
-#include <cstdlib>
-#include <string>
-#include <thread>
+#include <optional>
 
 #include "console/console.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/posix/pipe_input.h"
 
 namespace vireo {
 namespace {
-
-struct PipeInput {
-    int fds[2] = {-1, -1};
-    PosixTerminal terminal;
-    ConsoleScreen screen;
-    PipeInput() {
-        EXPECT_EQ(::pipe(fds), 0);
-        terminal.inputFd = fds[0];
-    }
-    ~PipeInput() {
-        ::close(fds[0]);
-        closeWriter();
-    }
-    void send(const std::string& bytes) {
-        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    void closeWriter() {
-        if (fds[1] >= 0) ::close(fds[1]);
-        fds[1] = -1;
-    }
-    // Polls until a key comes; the input is looked at only now and then, so this may take a
-    // few calls. Gives up (no key) after a generous while.
-    std::optional<KeyEvent> pollUntilKey() {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp)
-            if (auto key = terminal.pollKey(screen)) return key;
-        return std::nullopt;
-    }
-};
 
 TEST(TerminalInput, WaitReturnsOneKeyPerCallThenEndOfInput) {
     PipeInput input;
@@ -55,12 +23,6 @@ TEST(TerminalInput, WaitReturnsOneKeyPerCallThenEndOfInput) {
     EXPECT_EQ(input.terminal.waitKey(input.screen), closedEvent()) << "stays closed";
 }
 
-TEST(TerminalInput, WaitDeliversLoneEscAfterSilence) {
-    PipeInput input;
-    input.send("\x1b");
-    EXPECT_EQ(input.terminal.waitKey(input.screen), characterKey(27));
-}
-
 TEST(TerminalInput, HeldEscIsDeliveredAtEndOfInput) {
     PipeInput input;
     input.send("x\x1b");
@@ -70,38 +32,35 @@ TEST(TerminalInput, HeldEscIsDeliveredAtEndOfInput) {
     EXPECT_EQ(input.terminal.waitKey(input.screen), closedEvent());
 }
 
+// The first poll of a terminal looks at its input; the keys one read brought come one a
+// poll; a poll a while after the last (its time set back) finds the end of the input.
 TEST(TerminalInput, PollFindsKeysAndEndOfInput) {
     PipeInput input;
     input.send("\x1bOP\x13");
-    EXPECT_EQ(input.pollUntilKey(), specialKey(functionKey(1)));
+    EXPECT_EQ(input.terminal.pollKey(input.screen), specialKey(functionKey(1)));
     EXPECT_EQ(input.terminal.pollKey(input.screen), specialKey(VkPause))
         << "keys already read come without looking at the input again";
     input.closeWriter();
-    EXPECT_EQ(input.pollUntilKey(), closedEvent());
+    input.terminal.pollPacing.lastPoll = {};
+    EXPECT_EQ(input.terminal.pollKey(input.screen), closedEvent());
 }
 
-TEST(TerminalInput, PollDeliversLoneEscAfterSilence) {
-    PipeInput input;
-    input.send("\x1b");
-    EXPECT_EQ(input.pollUntilKey(), characterKey(27));
-}
-
-// Fast polls look at the input only every so many calls. After the caller slept (the run
-// loop in slow mode or in the log view), the very next poll looks: a key is never held back
-// by the count of the fast polls before the sleep.
-TEST(TerminalInput, FirstPollAfterASleepLooksAtTheInput) {
+// Fast polls look at the input only every so many calls. After the caller paused (the run
+// loop's sleep in slow mode or in the log view), the very next poll looks: a key is never
+// held back by the count of the fast polls before the pause.
+TEST(TerminalInput, FirstPollAfterAPauseLooksAtTheInput) {
     PipeInput input;
     Console console;
     console.backend = &input.terminal;
-    const LookThrottle& look = input.terminal.inputLook;
-    while (!(look.stride > 1 && look.countdown == look.stride)) pollKeyEvent(console);
+    input.terminal.pollPacing.throttle = LookThrottle{64, 64, {}};  // as after fast polls
     input.send("k");
-    sleepMilliseconds(console, 2);
+    EXPECT_EQ(pollKeyEvent(console), std::nullopt) << "a fast poll does not look";
+    sleepMilliseconds(console, 0);
     EXPECT_EQ(pollKeyEvent(console), characterKey('k'));
 }
 
-// The same for frames: after a sleep the next chance to show a due frame takes it.
-TEST(TerminalOutput, FirstFrameCheckAfterASleepDrawsADueFrame) {
+// The same for frames: after a pause the next chance to show a due frame takes it.
+TEST(TerminalOutput, FirstFrameCheckAfterAPauseDrawsADueFrame) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
@@ -110,74 +69,18 @@ TEST(TerminalOutput, FirstFrameCheckAfterASleepDrawsADueFrame) {
     terminal.outputFd = fds[1];
     Console console;
     console.backend = &terminal;
-    const LookThrottle& look = terminal.renderLook;
-    while (!(look.stride > 1 && look.countdown == look.stride)) presentIfDue(console);
-    char drained[65536];
-    while (::read(fds[0], drained, sizeof drained) > 0) {
-    }
+    terminal.framePacing.throttle = LookThrottle{64, 64, {}};  // as after fast checks
+    // No frame shown for ages: one is due.
     consoleWrite(console.screen, "changed");
-    sleepMilliseconds(console, 20);  // longer than a frame
+    presentIfDue(console);
+    char drained[65536];
+    EXPECT_LT(::read(fds[0], drained, sizeof drained), 0) << "a fast check does not look";
+    sleepMilliseconds(console, 0);
     presentIfDue(console);
     EXPECT_GT(::read(fds[0], drained, sizeof drained), 0) << "the frame was drawn";
     terminal.open = false;
     ::close(fds[0]);
     ::close(fds[1]);
-}
-
-// A sleep of the run loop (slow mode allows up to 2147483647 ms) ends when a key arrives,
-// whether it is already there or comes while the sleep lasts, and the next poll takes it.
-// Each case runs in a child process with an alarm, so that a sleep that ignores the key
-// fails the test instead of hanging it.
-struct SleepCase {
-    const char* name;
-    const char* bytes;
-    bool typedDuringTheSleep;
-    KeyEvent key;
-};
-
-class LongSleep : public ::testing::TestWithParam<SleepCase> {};
-
-TEST_P(LongSleep, EndsWhenAKeyArrivesAndTheNextPollTakesIt) {
-    const SleepCase c = GetParam();
-    EXPECT_EXIT(
-        {
-            ::alarm(30);  // a blind sleep would last 24 days
-            PipeInput input;
-            Console console;
-            console.backend = &input.terminal;
-            std::thread typist;
-            if (c.typedDuringTheSleep) {
-                typist = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    input.send(c.bytes);
-                });
-            } else {
-                input.send(c.bytes);
-            }
-            sleepMilliseconds(console, INT_MAX);
-            if (typist.joinable()) typist.join();
-            std::exit(pollKeyEvent(console) == c.key ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, LongSleep,
-    ::testing::Values(SleepCase{"KeyBefore", "k", false, characterKey('k')},
-                      SleepCase{"KeyDuring", "k", true, characterKey('k')},
-                      SleepCase{"EscBefore", "\x1b", false, characterKey(27)},  // after its silence
-                      SleepCase{"EscDuring", "\x1b", true, characterKey(27)},
-                      SleepCase{"F5During", "\x1b[15~", true, specialKey(functionKey(5))}),
-    [](const ::testing::TestParamInfo<SleepCase>& param) { return param.param.name; });
-
-// End of input is no key: the sleep lasts its time, and the next poll reports the end.
-TEST(TerminalInput, SleepAfterEndOfInputLastsAndThePollReportsTheEnd) {
-    PipeInput input;
-    Console console;
-    console.backend = &input.terminal;
-    input.closeWriter();
-    sleepMilliseconds(console, 5);
-    EXPECT_EQ(pollKeyEvent(console), closedEvent());
 }
 
 }  // namespace

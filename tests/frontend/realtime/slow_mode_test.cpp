@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "frontend/run_fixture.h"
 #include "frontend/startup.h"
 #include "platform/posix/posix_terminal.h"
-#include "run_fixture.h"
 
 namespace vireo {
 namespace {
