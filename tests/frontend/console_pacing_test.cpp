@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "support/headless_console.h"
+#include "support/scripted_console.h"
 
 namespace vireo {
 namespace {
@@ -65,7 +65,7 @@ TEST(ConsolePacing, AfterAPauseTheNextPassLooks) {
 // A script is looked at on every pass while it holds events or closes when it runs out;
 // one that has run out and stays open is never looked at, so batches may run any length.
 TEST(ConsolePacing, AScriptIsLookedAtOnEveryPassWhileItHasSomethingToSay) {
-    testing::HeadlessConsole h;
+    testing::ScriptedConsole h;
     ConsolePacing pacing;
     h.input.closeWhenEmpty = false;
     EXPECT_FALSE(consoleServiceDue(pacing, h.console));

@@ -1,4 +1,5 @@
-// A headless console for tests: scripted keys, screen text and attributes readable.
+// A console on scripted keys for tests: keys typed into the script, the screen's text and
+// attributes readable.
 #pragma once
 
 #include <string>
@@ -9,16 +10,16 @@
 
 namespace vireo::testing {
 
-struct HeadlessConsole {
+struct ScriptedConsole {
     Settings settings;
     ScriptedKeys input;
     Console console;
 
-    HeadlessConsole() {
+    ScriptedConsole() {
         console.settings = &settings;
         console.backend = &input;
     }
-    HeadlessConsole(const HeadlessConsole&) = delete;
+    ScriptedConsole(const ScriptedConsole&) = delete;
 
     void type(std::string_view text) { typeKeys(input, text); }
     void press(int virtualKey) { input.script.push_back(specialKey(virtualKey)); }
