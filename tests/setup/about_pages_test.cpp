@@ -28,7 +28,7 @@ TEST(AboutPages, SevenPagesThenTheMainMenu) {
         const ConsoleScreen& screen = pages[page - 1];
         const std::string counter = "Page " + std::to_string(page) + "/7";
         EXPECT_EQ(consoleRowText(screen, 0).substr(72), counter);
-        EXPECT_EQ(rowOf(screen, 0), kBannerTitleRow + std::string(40, ' ') + counter);
+        EXPECT_EQ(rowOf(screen, 0), std::string(kBannerTitleRow).append(40, ' ').append(counter));
         EXPECT_EQ(attributeOf(screen, 72, 0), 15);
         EXPECT_EQ(rowOf(screen, 1), std::string(80, '='));
         EXPECT_EQ(rowOf(screen, 24), "Waiting for user...");
