@@ -3,10 +3,11 @@
 // draws into and takes its keys from. A row of buttons types the keys that browsers keep
 // for themselves. `?rom=NAME.ROM` starts with that ROM, as `vireo NAME.ROM` does.
 //
-// The program's working folder (/vireo, in memory) holds the example ROMs at start. Files
-// opened or dropped on the page go into it, and a source (.asm) is assembled there by the
-// assembler built into the program, as `vireo-asm NAME.asm` does. The files panel lists
-// the folder, each file with a link that downloads its bytes as they are at that moment.
+// The program's working folder (/vireo, in memory) holds the example ROMs, each with its
+// symbol file, at start. Files opened or dropped on the page go into it, and a source (.asm)
+// is assembled there by the assembler built into the program, as `vireo-asm NAME.asm` does
+// (its symbol file too). The files panel lists the folder, each file with a link that
+// downloads its bytes as they are at that moment.
 'use strict';
 
 (function () {

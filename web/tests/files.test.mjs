@@ -94,7 +94,8 @@ test('the files panel downloads the same bytes as the terminal build writes', as
   for (const name of expected.keys()) await waitForFile(page, name);
   await saveScreenshot(page, 'files-written');
   assert.deepEqual(await panelNames(page), ['LOG.TXT', 'OUT.ROM', 'OUT.TXT', 'OUT.cpu', 'OUT.mem',
-    'OUT.stk', 'OUT_HI.BIN', 'OUT_LO.BIN', 'echo.ROM', 'hello.ROM', 'primes.ROM', 'stack.ROM']);
+    'OUT.stk', 'OUT_HI.BIN', 'OUT_LO.BIN', 'echo.ROM', 'echo.sym', 'hello.ROM', 'hello.sym',
+    'primes.ROM', 'primes.sym', 'stack.ROM', 'stack.sym']);
   for (const [name, bytes] of expected) {
     assert.ok((await download(page, name)).equals(bytes), `${name} as downloaded`);
   }
@@ -108,7 +109,7 @@ test('an .asm file opened with Open is assembled into its ROM, which runs', asyn
     page.getByRole('button', { name: 'Open...' }).click(),
   ]);
   await chooser.setFiles([fileFor('MINE.asm', await helloSource())]);
-  await waitForMessage(page, 'MINE.asm: assembled into MINE.ROM');
+  await waitForMessage(page, 'MINE.asm: assembled into MINE.ROM, MINE.sym');
   await waitForFile(page, 'MINE.ROM');
   assert.ok((await panelNames(page)).includes('MINE.asm'));
   await saveScreenshot(page, 'opened-and-assembled');
@@ -131,7 +132,7 @@ test('dropped files go into the folder; a dropped source is assembled, its error
     'BAD.asm:1:13: LDAN needs an operand',
     "BAD.asm:2:9: unknown mnemonic 'FOO'",
     'COPY.ROM: put into the working folder',
-    'DROP.asm: assembled into DROP.ROM',
+    'DROP.asm: assembled into DROP.ROM, DROP.sym',
   ]);
   await waitForFile(page, 'DROP.ROM');
   const names = await panelNames(page);
@@ -165,7 +166,7 @@ test('files outlive the program: kept after Exit, a source dropped then assemble
   await waitForFile(page, 'LATER.asm');
   assert.equal((await download(page, 'LATER.asm')).toString(), await helloSource());
   await page.locator('#status').getByRole('button', { name: 'Start again' }).click();
-  await waitForMessage(page, 'LATER.asm: assembled into LATER.ROM');
+  await waitForMessage(page, 'LATER.asm: assembled into LATER.ROM, LATER.sym');
   await waitForFile(page, 'LATER.ROM');
   await waitForText(page, 'No file is currently loaded!');
   assert.ok((await download(page, 'hello.ROM')).equals(echo));
