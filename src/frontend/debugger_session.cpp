@@ -128,6 +128,7 @@ struct CommandRunner {
     }
 };
 
+// The commands after which the memory or history page stays (or comes).
 bool pageCommand(const DebugCommand& command) {
     return std::holds_alternative<MemoryCommand>(command) ||
            std::holds_alternative<HistoryCommand>(command) ||
@@ -197,18 +198,24 @@ DebuggerOutcome runDebuggerCommand(Emulator& emulator, std::string_view line) {
         return DebuggerOutcome::Stay;
     }
     say(emulator, {});
-    if (!pageCommand(parsed.command)) showPane(emulator, DebuggerPane::Code);
-    return std::visit(CommandRunner{emulator}, parsed.command);
+    const DebuggerOutcome outcome = std::visit(CommandRunner{emulator}, parsed.command);
+    // After any other command that did its work, the code again.
+    if (!emulator.run.debuggerRun.messageIsError && !pageCommand(parsed.command))
+        showPane(emulator, DebuggerPane::Code);
+    return outcome;
+}
+
+bool runDebuggerSession(Emulator& emulator) {
+    if (!readCommands(emulator)) {
+        emulator.front.running = false;  // the main loop sees the closed input and ends
+        return false;
+    }
+    return resumeAfterDebugger(emulator);
 }
 
 bool runDebugger(Emulator& emulator) {
-    while (emulator.run.debuggerRun.open) {
-        if (!readCommands(emulator)) {
-            emulator.front.running = false;  // the main loop sees the closed input and ends
-            return false;
-        }
-        if (!resumeAfterDebugger(emulator)) return false;
-    }
+    while (emulator.run.debuggerRun.open)
+        if (!runDebuggerSession(emulator)) return false;
     return true;
 }
 

@@ -20,9 +20,12 @@ enum class DebuggerOutcome : std::uint8_t {
 // says what is wrong on the message row.
 DebuggerOutcome runDebuggerCommand(Emulator& emulator, std::string_view line);
 
-// The debugger while it is open: command lines until one lets the run go on, then the run
-// goes on (resumeAfterDebugger); a step opens it again at once or after the next pass.
-// Returns whether the Run goes on; it ends when the input does.
+// One opening of the debugger: command lines until one lets the run go on, then the run
+// goes on (resumeAfterDebugger), which may open the debugger again at once (a step from a
+// breakpoint). Returns whether the Run goes on; it ends when the input does.
+bool runDebuggerSession(Emulator& emulator);
+// The debugger while it is open, session after session; a step that needs a pass of the
+// run loop opens it again after that pass. Returns whether the Run goes on.
 bool runDebugger(Emulator& emulator);
 
 }  // namespace vireo

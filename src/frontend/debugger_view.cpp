@@ -85,10 +85,11 @@ bool instructionsUpTo(const MemoryBus& bus, Word start, Word pc, std::vector<Wor
 
 void drawTitle(Console& console, const Emulator& emulator) {
     put(console, 0, 0, "Vireo debugger", kTitleColor);
-    const std::string status = symbolsStatusText(emulator.debugger.symbols);
-    const int width = std::min<int>(static_cast<int>(status.size()), kConsoleColumns - 16);
-    put(console, kConsoleColumns - width, 0, status.substr(0, static_cast<std::size_t>(width)),
-        kNoteColor);
+    // Where the names came from, at the right; a long one loses its start (the folders).
+    std::string status = symbolsStatusText(emulator.debugger.symbols);
+    constexpr std::size_t kRoom = kConsoleColumns - 16;
+    if (status.size() > kRoom) status = "..." + status.substr(status.size() - (kRoom - 3));
+    put(console, kConsoleColumns - static_cast<int>(status.size()), 0, status, kNoteColor);
     put(console, 0, 1, emulator.run.debuggerRun.reason, kReasonColor);
 }
 
