@@ -23,7 +23,8 @@ std::optional<int> parseHistoryLength(std::string_view text);
 std::string earlyPointProblem(const HeadlessPoint& point);
 
 // Sets the points the options give, numbered from 1 in their order, and turns the history
-// on with --history, on the emulator with its program and its names loaded. False, with
+// on with --history, on the emulator with its program and its names loaded; any points
+// and history set before are gone. False, with
 // `error` set to the usage error, when a text does not resolve: "--break 'lop': unknown
 // name 'lop'", or, when the program has no names, "--break 'loop': unknown name 'loop' (no
 // names: PROG.sym is missing)".

@@ -272,5 +272,33 @@ TEST(HeadlessDebug, UnknownNameEndsTheRunBeforeItStarts) {
     EXPECT_EQ(run.output, "");
 }
 
+// Runs on one emulator, each with its own flags: the points and the history of one run do
+// not linger into the next.
+TEST(HeadlessDebug, EachRunHasItsOwnPoints) {
+    HeadlessCase run;
+    const std::string rom = run.writeRom(kProgram);
+    run.dir.write("PROG.sym", kProgramNames);
+    LoadedEmulator loaded(rom);
+    attachProgram(loaded.e().debugger, loaded.e().machine, rom);
+    const auto runWith = [&](std::vector<std::string> flags) {
+        flags.insert(flags.begin(), "--headless");
+        flags.push_back(rom);
+        const int output = run.createFile("output");
+        const int errors = run.createFile("errors");
+        const int status =
+            runHeadless(loaded.e(), readCommandLine(flags).headlessOptions, {-1, output, errors});
+        ::close(output);
+        ::close(errors);
+        run.errors = run.dir.read("errors");
+        return status;
+    };
+    EXPECT_EQ(runWith({"--break", "sub", "--history", "4"}), kExitDebugStop);
+    EXPECT_EQ(runWith({"--break", "finish"}), kExitDebugStop);
+    EXPECT_EQ(run.errors, "vireo: Breakpoint 1 at $0406 [01030] finish\n" + kRegistersAtFinish);
+    EXPECT_EQ(runWith({}), kExitSoftwareHalt);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(loaded.e().machine.debug.armed);
+}
+
 }  // namespace
 }  // namespace vireo
