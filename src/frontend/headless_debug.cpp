@@ -72,12 +72,15 @@ std::string earlyPointProblem(const HeadlessPoint& point) {
 bool setHeadlessDebugging(Emulator& emulator, const HeadlessOptions& options, std::string& error) {
     DebuggerState& debugger = emulator.debugger;
     Machine& machine = emulator.machine;
-    // The points are the options' alone, numbered from 1, whatever an earlier run set.
+    // The points are the options' alone, numbered from 1, whatever an earlier run set. (A
+    // machine that was never armed has nothing to forget; its maps are 128 KiB.)
     debugger.breakpoints.clear();
     debugger.watchpoints.clear();
     debugger.nextNumber = 1;
     debugger.runTo.reset();
-    clearDebugPoints(machine);
+    const DebugPoints& debug = machine.debug;
+    if (debug.armed || debug.historyCount > 0 || debug.resumeAtBreak || debugStopPending(debug))
+        clearDebugPoints(machine);
     const ProgramSymbols& symbols = debugger.symbols;
     // A name in a program without names: say why there are none, not merely that it is unknown.
     const bool noNames = symbols.state != SymbolsState::Loaded || symbols.table.entries.empty();
