@@ -272,6 +272,25 @@ TEST(HeadlessDebug, UnknownNameEndsTheRunBeforeItStarts) {
     EXPECT_EQ(run.output, "");
 }
 
+// Output that nobody reads ends the run quietly, as ever; the history still follows.
+TEST(HeadlessDebug, HistoryFollowsAClosedOutput) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    HeadlessCase run;
+    const std::string rom = run.writeRom(kProgram);
+    run.dir.write("PROG.sym", kProgramNames);
+    HeadlessOptions options;
+    options.history = 2;
+    EXPECT_EQ(run.run(rom, options, -1, ends[1]), kExitOutputClosed);
+    ::close(ends[1]);
+    EXPECT_EQ(run.errors,
+              "The last 2 instructions, oldest first:\n"
+              "  $040a [01034]  RTS\n"
+              "finish:\n"
+              "  $0406 [01030]  HLT\n");
+}
+
 // Runs on one emulator, each with its own flags: the points and the history of one run do
 // not linger into the next.
 TEST(HeadlessDebug, EachRunHasItsOwnPoints) {
