@@ -133,6 +133,7 @@ TEST(RandomizedDebugger, PointsNeverHitChangeNothing) {
         test::Random rng{seed};
         startTrial(*model, settings, trial, rng);
         reference::DebugModel reference{*model, *noPoints};
+        reference.keepAccesses = true;
         TraceText modelText;
         for (int b = 0; b < kBatchesPerTrial; ++b) {
             test::changeTheWorld({}, model.get(), settings, rng);
@@ -194,6 +195,7 @@ void setPointsSometimesHit(Machine& m, const Settings& settings, test::Random& r
     auto start = std::make_unique<Machine>(m);
     const auto noPoints = std::make_unique<DebugPoints>();
     reference::DebugModel firstPasses{*start, *noPoints};
+    firstPasses.keepAccesses = true;
     TraceText text;
     for (int i = 0; i < 2000 && !start->cpu.halted; ++i) firstPasses.pass(settings, text);
     const std::vector<Word>& executed = firstPasses.executed;
