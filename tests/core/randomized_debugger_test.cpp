@@ -255,6 +255,7 @@ TEST(RandomizedDebugger, StopsWhereTheReferenceSaysAndGoingOnIsInvisible) {
             // The world waits while the debugger has the machine, so that the model's
             // passes, cut at the breakpoints, are those of a run with nothing set.
             if (!debugStop) test::changeTheWorld({real.get()}, model.get(), settings, rng);
+            ASSERT_TRUE(reference::slowPassNeedsCoverTheMachine(*real)) << "trial " << trial;
             const PassBatch batch{test::randomBudget(rng), rng.bit() != 0};
             const bool single = rng.below(8) == 0;
             const Outcome out = runEngine(*real, settings, realText, batch, single);
