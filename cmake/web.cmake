@@ -5,8 +5,8 @@
 #
 # `vireo` becomes vireo.js, vireo.wasm and vireo.data: a module that the page creates with
 # createVireo({terminal, arguments}), drawing into the xterm.js Terminal it is given
-# (src/platform/web/). Its working folder is /vireo in memory, holding the example ROMs at
-# start. It also exports vireo_assemble, the assembler for sources the user puts there.
+# (src/platform/web/). Its working folder is /vireo in memory, holding the example ROMs
+# and their symbol files at start. It also exports vireo_assemble, the assembler for sources the user puts there.
 # `vireo-asm` becomes a program for node that reads and writes the real files, so that the
 # examples are assembled by the same code as on every other system.
 
@@ -27,16 +27,17 @@ target_sources(vireo_console PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/web_te
 target_sources(vireo PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/web_assembler.cpp)
 target_link_libraries(vireo PRIVATE vireo_asm)
 
-# The example ROMs, copied into one folder that becomes the working folder's first files.
+# The example ROMs and their symbol files, copied into one folder that becomes the working
+# folder's first files.
 set(vireo_web_files ${CMAKE_BINARY_DIR}/web-files)
 set(vireo_web_staged)
-foreach(rom ${example_roms})
-  get_filename_component(rom_name ${rom} NAME)
-  add_custom_command(OUTPUT ${vireo_web_files}/${rom_name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${rom} ${vireo_web_files}/${rom_name}
-    DEPENDS ${rom}
+foreach(example_file ${example_roms} ${example_symbols})
+  get_filename_component(file_name ${example_file} NAME)
+  add_custom_command(OUTPUT ${vireo_web_files}/${file_name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${example_file} ${vireo_web_files}/${file_name}
+    DEPENDS ${example_file}
     VERBATIM)
-  list(APPEND vireo_web_staged ${vireo_web_files}/${rom_name})
+  list(APPEND vireo_web_staged ${vireo_web_files}/${file_name})
 endforeach()
 add_custom_target(vireo_web_files DEPENDS ${vireo_web_staged})
 add_dependencies(vireo vireo_web_files)

@@ -3,8 +3,9 @@
 # (scripts/check-floors.sh), builds the emulator twice (Release, and with AddressSanitizer +
 # UndefinedBehaviorSanitizer) with warnings as errors, runs the whole test suite in both
 # builds and clang-tidy over the sources, runs the fuzzers for a while, and cross-builds
-# the Windows programs and checks them under wine (skipped, saying so, where mingw-w64 or
-# wine is not installed: scripts/install-deps.sh --windows installs them).
+# the Windows programs and checks them under wine, and builds the web page and runs its tests
+# in headless Chromium (each skipped, saying so, where its packages are not installed:
+# scripts/install-deps.sh --windows and --web install them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -19,7 +20,8 @@ build_and_test() {
     phase "$name build: building"
     cmake --build "$folder" -j "$jobs"
     phase "$name build: running the tests"
-    ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs"
+    # The browser tests (label web) have a phase of their own below.
+    ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs" -LE web
 }
 
 phase "Installing the missing packages"
@@ -49,3 +51,8 @@ scripts/run-fuzzers.sh
 
 phase "Windows build: cross-compiled with mingw-w64, checked under wine"
 scripts/windows-build.sh --if-installed
+
+phase "Web page: built with Emscripten, tested in headless Chromium"
+status=0
+VIREO_BINARY=$PWD/build/vireo scripts/web-test.sh --if-installed || status=$?
+if [ "$status" != 0 ] && [ "$status" != 77 ]; then exit "$status"; fi

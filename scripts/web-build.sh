@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the emulator as a web page into build-web/: index.html and main.js (web/), the
 # emulator compiled to WebAssembly with Emscripten (vireo.js, vireo.wasm, and vireo.data,
-# which holds the example ROMs), xterm.js (xterm/) and the example ROMs (examples/).
+# which holds the example ROMs), xterm.js (xterm/) and the example ROMs with their symbol
+# files (examples/).
 #   scripts/web-build.sh                 installs the missing packages first
 #   scripts/web-build.sh --if-installed  skips, saying why, where Emscripten is missing
 # The objects are built in build-web-obj/; `scripts/web-serve.sh` serves the site.
@@ -44,5 +45,5 @@ cp web/index.html web/main.js build-web-obj/vireo.js build-web-obj/vireo.wasm \
     build-web-obj/vireo.data build-web/
 xterm=web/node_modules/@xterm/xterm
 cp "$xterm/lib/xterm.js" "$xterm/css/xterm.css" "$xterm/LICENSE" build-web/xterm/
-cp build-web-obj/examples/*.ROM build-web/examples/
+cp build-web-obj/examples/*.ROM build-web-obj/examples/*.sym build-web/examples/
 ls build-web

@@ -112,7 +112,8 @@ for source in examples/*.asm; do
     wine "$asm_exe" "$source" -o "$work/examples/$name.ROM" -l >/dev/null
     cmp -s "$work/examples/$name.ROM" "build/examples/$name.ROM" || fail "$name.ROM differs"
     cmp -s "$work/examples/$name.lst" "build/examples/$name.lst" || fail "$name.lst differs"
-    echo "$name.ROM and $name.lst: the same"
+    cmp -s "$work/examples/$name.sym" "build/examples/$name.sym" || fail "$name.sym differs"
+    echo "$name.ROM, $name.sym and $name.lst: the same"
 done
 
 # Keys from a file: a file is always ready, so each key goes in at the same pass on both

@@ -1,4 +1,5 @@
-// The vireo-asm command: options, the source file in, the ROM file and listing out.
+// The vireo-asm command: options, the source file in, the ROM file, the symbol file and the
+// listing out.
 #include "asm/asm_command.h"
 
 #include <filesystem>
@@ -19,6 +20,7 @@ struct AssemblerOptions {
     std::string source;
     std::string output;
     bool listing = false;
+    bool symbols = true;
     bool help = false;
     bool version = false;
 };
@@ -42,6 +44,8 @@ bool parseOptions(const std::vector<std::string>& arguments, AssemblerOptions& o
             options.version = true;
         } else if (!onlyFiles && argument == "-l") {
             options.listing = true;
+        } else if (!onlyFiles && argument == "--no-sym") {
+            options.symbols = false;
         } else if (!onlyFiles && argument == "-o") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 problem = "-o needs a file name";
@@ -86,12 +90,26 @@ std::string romText(const AssembledProgram& program, std::string_view /*source*/
     return formatRomText(program);
 }
 
+std::string symbolText(const AssembledProgram& program, std::string_view /*source*/) {
+    return formatSymbolFile(program);
+}
+
+// A ROM file sent to a character device (-o /dev/null checks a source) leaves no file for
+// the symbol file to stand beside; it would land in the device's folder instead.
+bool romGoesToDevice(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_character_file(fs::status(path, ignored));
+}
+
 // Every file the run writes, in the order they are put into place: the ROM file last, so
 // that it appears only once everything else is there. Another output is one more line here.
 std::vector<PlannedOutput> plannedOutputs(const AssemblerOptions& options) {
     std::vector<PlannedOutput> outputs;
     if (options.listing)
         outputs.push_back({"listing", withExtension(options.output, ".lst"), formatListing});
+    if (options.symbols && !romGoesToDevice(options.output)) {
+        outputs.push_back({"symbol file", withExtension(options.output, ".sym"), symbolText});
+    }
     outputs.push_back({"output", options.output, romText});
     return outputs;
 }

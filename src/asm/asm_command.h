@@ -1,6 +1,6 @@
-// The vireo-asm command line: options, reading the source, and writing the ROM file (and
-// the listing) under a temporary name first, so that a failed run never leaves a partial
-// file behind.
+// The vireo-asm command line: options, reading the source, and writing the ROM file (with
+// its symbol file, and the listing) under a temporary name first, so that a failed run
+// never leaves a partial file behind.
 #pragma once
 
 #include <ostream>
@@ -11,7 +11,7 @@
 namespace vireo {
 
 inline constexpr std::string_view kAssemblerUsage =
-    "Usage: vireo-asm SOURCE [-o ROM-FILE] [-l]\n"
+    "Usage: vireo-asm SOURCE [-o ROM-FILE] [-l] [--no-sym]\n"
     "       vireo-asm --help | --version\n"
     "\n"
     "Assembles a Vireo program into a compatibility ROM file that the emulator loads\n"
@@ -20,6 +20,9 @@ inline constexpr std::string_view kAssemblerUsage =
     "  -o ROM-FILE  the file to write; by default SOURCE with the extension .ROM\n"
     "  -l           also write a listing beside it: ROM-FILE with the extension .lst,\n"
     "               one line per source line: address, the words it produced, the text\n"
+    "  --no-sym     write no symbol file (by default it is written beside the ROM\n"
+    "               file: ROM-FILE with the extension .sym, every label and .equ name\n"
+    "               as \"$hhhh NAME\" by address, for the names in the debugger)\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"

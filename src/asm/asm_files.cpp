@@ -238,9 +238,11 @@ bool writeOutputFiles(const std::vector<OutputFileText>& files, std::string& fai
     std::vector<Output> outputs(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) outputs[i].file = &files[i];
     const Output* failed = nullptr;
+    // The last file first: it is the main one (the ROM file), and a problem that all of them
+    // share (a missing folder, a full disk) is then told with its name.
     for (auto step : {planOutput, writeTemporary, writeDevice}) {
-        for (Output& output : outputs) {
-            if (failed == nullptr && !step(output, problem)) failed = &output;
+        for (auto output = outputs.rbegin(); output != outputs.rend(); ++output) {
+            if (failed == nullptr && !step(*output, problem)) failed = &*output;
         }
     }
     for (std::size_t i = 0; i < outputs.size() && failed == nullptr; ++i) {

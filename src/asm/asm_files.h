@@ -18,13 +18,14 @@ struct OutputFileText {
     std::string text;
 };
 
-// Writes every file, in the order given, or none of them. A file that is absent or a
-// regular file is written under a temporary name beside it, and only when every file is
-// complete are they renamed into place; an earlier regular file's permission bits carry
-// over. A character device is written where it is (so /dev/null takes the output and keeps
-// nothing). A symbolic link is written through: its final target gets the new file, and the
-// link stays. Anything else (a directory, a FIFO, a socket, ...) is refused before any file
-// is written. On any failure every earlier file is left as it was and no temporary stays;
+// Writes every file, or none of them. A file that is absent or a regular file is written
+// under a temporary name beside it (the last file first: a problem all of them share is
+// told with its name), and only when every file is complete are they renamed into place,
+// in the order given; an earlier regular file's permission bits carry over. A character
+// device is written where it is (so /dev/null takes the output and keeps nothing). A
+// symbolic link is written through: its final target gets the new file, and the link
+// stays. Anything else (a directory, a FIFO, a socket, ...) is refused before any file is
+// written. On any failure every earlier file is left as it was and no temporary stays;
 // `failedPath` and `problem` then tell which file failed and why.
 bool writeOutputFiles(const std::vector<OutputFileText>& files, std::string& failedPath,
                       std::string& problem);

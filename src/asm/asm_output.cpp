@@ -1,5 +1,6 @@
-// What the assembler writes: the ROM text, the listing and the error lines.
+// What the assembler writes: the ROM text, the listing, the symbol file and the error lines.
 #include <algorithm>
+#include <utility>
 
 #include "asm/assembler.h"
 #include "common/number_format.h"
@@ -89,6 +90,28 @@ std::string formatListing(const AssembledProgram& program, std::string_view sour
             appendHex4(words, line->words[static_cast<std::size_t>(w)]);
         }
         appendListingRow(out, address, words, size <= kListingWordsPerRow ? lines[i] : "");
+    }
+    return out;
+}
+
+std::string formatSymbolFile(const AssembledProgram& program) {
+    std::vector<std::pair<Word, const std::string*>> entries;
+    entries.reserve(program.symbols.size());
+    for (const auto& [name, symbol] : program.symbols) {
+        // A label after the word at $ffff names no word of the machine.
+        if (symbol.value > 0xFFFF) continue;
+        entries.emplace_back(static_cast<Word>(symbol.value & 0xFFFF), &name);
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+    });
+    std::string out;
+    for (const auto& [address, name] : entries) {
+        out += '$';
+        appendHex4(out, address);
+        out += ' ';
+        out += *name;
+        out += "\r\n";
     }
     return out;
 }

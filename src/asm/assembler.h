@@ -1,7 +1,8 @@
 // The Vireo assembler: source text in, the words of the program out, as a compatibility
-// ROM file ("Maaaa=vvvv" lines) and an optional listing. Two passes over the parsed lines:
-// the first lays out addresses and defines labels and .equ names, the second evaluates the
-// operands and stores the words. This is the asm folder's chief header.
+// ROM file ("Maaaa=vvvv" lines), a symbol file of its names and an optional listing. Two
+// passes over the parsed lines: the first lays out addresses and defines labels and .equ
+// names, the second evaluates the operands and stores the words. This is the asm folder's
+// chief header.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,12 @@ std::string formatRomText(const AssembledProgram& program);
 
 // The listing: every source line behind the address and the words it produced, CR LF.
 std::string formatListing(const AssembledProgram& program, std::string_view source);
+
+// The symbol file: every label and .equ name as "$hhhh NAME" (four lower-case hexadecimal
+// digits; a negative .equ value in two's complement), CR LF, sorted by address and then by
+// name. A label past the last word ($10000, after a word at $ffff) names no word and is
+// left out.
+std::string formatSymbolFile(const AssembledProgram& program);
 
 // "file:line:column: message".
 std::string formatDiagnostic(std::string_view fileName, const AsmError& error);

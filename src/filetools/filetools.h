@@ -1,5 +1,5 @@
-// The file tools folder's chief header: program loaders, dump tools, exporters and the
-// memory monitor.
+// The file tools folder's chief header: program loaders, the symbol-file reader, dump
+// tools, exporters and the memory monitor.
 #pragma once
 
 #include "filetools/dump_tools.h"
@@ -7,3 +7,4 @@
 #include "filetools/loader_stubs.h"
 #include "filetools/monitor.h"
 #include "filetools/rom_loader.h"
+#include "filetools/symbol_file.h"

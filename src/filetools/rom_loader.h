@@ -90,14 +90,21 @@ std::string corruptLineReportText(std::int64_t lineNumber, std::string_view line
 // The loader's first screen: banner, title and the request for a name.
 void printRomLoaderPrompt(Console& console);
 
+// Whether the load read the file into memory, whole or in part: then the program in
+// memory came from it (a load that found no file to read left memory as it was).
+bool romFileWasRead(const RomLoadResult& result);
+
 // The interactive loader of the main menu. Asks for a name without extension, loads
 // name + ".ROM" from the working directory. Returns true when a load completed (also after
 // a corrupt-line report), false when cancelled or when the file could not be loaded.
-bool runRomLoaderTool(Console& console, MemoryBus& bus);
+// `readPath`, where given, gets the file's name when the file was read (romFileWasRead).
+bool runRomLoaderTool(Console& console, MemoryBus& bus, std::string* readPath = nullptr);
 
 // Loads the file named on the command line, unchanged. Returns true when it was loaded
 // (a Run follows). A file that cannot be loaded is reported and waits for a key (false);
 // a corrupt-line report also waits for a key so that it can be read before the Run.
-bool runCommandLineLoad(Console& console, MemoryBus& bus, const std::string& path);
+// `wasRead`, where given, tells whether the file was read (romFileWasRead).
+bool runCommandLineLoad(Console& console, MemoryBus& bus, const std::string& path,
+                        bool* wasRead = nullptr);
 
 }  // namespace vireo

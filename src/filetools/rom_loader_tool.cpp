@@ -81,7 +81,11 @@ void printRomLoaderPrompt(Console& console) {
     writeInColor(console, Color::LightRed, "Do not include the file extension!\n");
 }
 
-bool runRomLoaderTool(Console& console, MemoryBus& bus) {
+bool romFileWasRead(const RomLoadResult& result) {
+    return result.loaded() || result.error == RomFileError::ReadFailed;
+}
+
+bool runRomLoaderTool(Console& console, MemoryBus& bus, std::string* readPath) {
     printRomLoaderPrompt(console);
     const std::string name = readLineOnBar(console);
     restoreColor(console);
@@ -91,6 +95,7 @@ bool runRomLoaderTool(Console& console, MemoryBus& bus) {
 
     const std::string path = name + std::string(kRomExtension);
     const RomLoadResult result = loadRomFile(bus, path);
+    if (readPath != nullptr && romFileWasRead(result)) *readPath = path;
     if (!result.loaded()) {
         printLoadError(console, path, result);
         return false;
@@ -101,8 +106,9 @@ bool runRomLoaderTool(Console& console, MemoryBus& bus) {
     return true;
 }
 
-bool runCommandLineLoad(Console& console, MemoryBus& bus, const std::string& path) {
+bool runCommandLineLoad(Console& console, MemoryBus& bus, const std::string& path, bool* wasRead) {
     const RomLoadResult result = loadRomFile(bus, path);
+    if (wasRead != nullptr) *wasRead = romFileWasRead(result);
     if (!result.loaded()) {
         printLoadError(console, path, result);
         return false;

@@ -7,6 +7,7 @@
 #include "common/settings.h"
 #include "console/console.h"
 #include "core/machine.h"
+#include "frontend/debugger_state.h"
 #include "frontend/run_state.h"
 #include "terminal/terminal_device.h"
 
@@ -46,6 +47,7 @@ struct Emulator {
     Console console;
     FrontState front;
     RunState run;
+    DebuggerState debugger;
 };
 
 }  // namespace vireo

@@ -210,21 +210,28 @@ int runHeadless(Emulator& emulator, const HeadlessOptions& options,
     return finishHeadlessRun(run, runToEnd(run));
 }
 
-int runHeadlessProgram(const std::string& romPath, const HeadlessOptions& options,
-                       const HeadlessStreams& streams) {
-    ignoreBrokenPipes();
-    auto emulator = std::make_unique<Emulator>();
-    startEmulator(*emulator, {romPath});
-    const RomLoadResult result = loadRomFile(emulator->machine.bus, romPath);
+bool loadHeadlessProgram(Emulator& emulator, const std::string& romPath,
+                         const HeadlessStreams& streams) {
+    startEmulator(emulator, {romPath});
+    const RomLoadResult result = loadRomFile(emulator.machine.bus, romPath);
     if (!result.loaded()) {
         writeMessage(streams.errors, romLoadErrorText(romPath, result));
-        return kExitFailure;
+        return false;
     }
     if (result.corrupt) {
         writeMessage(streams.errors, corruptLineReportText(result.corrupt->lineNumber,
                                                            printableLine(result.corrupt->text)));
     }
-    emulator->front.fileLoaded = true;
+    emulator.front.fileLoaded = true;
+    attachProgram(emulator.debugger, romPath);
+    return true;
+}
+
+int runHeadlessProgram(const std::string& romPath, const HeadlessOptions& options,
+                       const HeadlessStreams& streams) {
+    ignoreBrokenPipes();
+    auto emulator = std::make_unique<Emulator>();
+    if (!loadHeadlessProgram(*emulator, romPath, streams)) return kExitFailure;
     return runHeadless(*emulator, options, streams);
 }
 

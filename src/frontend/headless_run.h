@@ -52,6 +52,13 @@ int exitStatusForStop(StopReason reason);
 int runHeadlessProgram(const std::string& romPath, const HeadlessOptions& options,
                        const HeadlessStreams& streams);
 
+// The load alone: start-up, the ROM file read into memory and the names of the symbol file
+// beside it (silently: a missing or malformed one is kept as the reason for no names).
+// False, after the load error went to `streams.errors`, when the file could not be loaded;
+// a corrupt line is reported there too, and the program runs with what came before it.
+bool loadHeadlessProgram(Emulator& emulator, const std::string& romPath,
+                         const HeadlessStreams& streams);
+
 // The run alone, on an emulator after start-up with its program in memory: prepares the
 // Run (cycle count 0, terminal and CPU reset; LOG.TXT with --log) and runs it to its end.
 // Returns the exit status.

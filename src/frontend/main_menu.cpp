@@ -53,7 +53,11 @@ MenuSelection selectionForKey(std::uint8_t key) {
 
 void runCommandLineLoadTool(Emulator& emulator) {
     FrontState& front = emulator.front;
-    if (runCommandLineLoad(emulator.console, emulator.machine.bus, front.commandLineFile)) {
+    bool wasRead = false;
+    const bool loaded =
+        runCommandLineLoad(emulator.console, emulator.machine.bus, front.commandLineFile, &wasRead);
+    if (wasRead) attachProgram(emulator.debugger, front.commandLineFile);
+    if (loaded) {
         front.fileLoaded = true;
         front.pauseRequested = false;
         front.menuSelection = MenuSelection::Run;
@@ -74,9 +78,12 @@ void runSelectedTool(Emulator& emulator) {
             break;
         case MenuSelection::DumpTools: runDumpTools(console, emulator.machine); break;
         case MenuSelection::ExportTools: runExportTools(console, emulator.machine.bus); break;
-        case MenuSelection::RomLoader:
-            if (runRomLoaderTool(console, emulator.machine.bus)) front.fileLoaded = true;
+        case MenuSelection::RomLoader: {
+            std::string readPath;
+            if (runRomLoaderTool(console, emulator.machine.bus, &readPath)) front.fileLoaded = true;
+            if (!readPath.empty()) attachProgram(emulator.debugger, readPath);
             break;
+        }
         case MenuSelection::CommandLineLoad: runCommandLineLoadTool(emulator); return;
         case MenuSelection::BinLoader: runLoaderStub(console, "Binary file loader\n"); break;
         case MenuSelection::ModernRomLoader: runLoaderStub(console, "MROM Loader tool\n"); break;

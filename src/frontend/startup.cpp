@@ -11,6 +11,7 @@ void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments
     emulator.settings = Settings{};
     emulator.console.settings = &emulator.settings;
     initialiseMachine(emulator.machine);  // memory map and channel latches
+    clearForNewProgram(emulator.debugger);
     front.fileLoaded = false;
     emulator.run.terminalDrawing.fullRedrawThreshold = 32;
     resetTerminalAndDrawing(emulator);

@@ -28,7 +28,8 @@ TEST(AssemblerCommand, WritesTheRomBesideTheSourceByDefault) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(readFile(dir.file("prog.ROM")), kProgramRom);
-    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"prog.ROM", "prog.asm"}));
+    EXPECT_EQ(readFile(dir.file("prog.sym")), "$0000 start\r\n");
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"prog.ROM", "prog.asm", "prog.sym"}));
 }
 
 TEST(AssemblerCommand, OutputNameAndListingBesideIt) {
@@ -39,7 +40,9 @@ TEST(AssemblerCommand, OutputNameAndListingBesideIt) {
     EXPECT_EQ(readFile(dir.file("out.ROM")), kProgramRom);
     const std::string listing = readFile(dir.file("out.lst"));
     EXPECT_EQ(listing.substr(0, listing.find("\r\n")), "0000  0005 0041       start: LDAN 'A'");
-    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"out.ROM", "out.lst", "prog.asm"}));
+    EXPECT_EQ(readFile(dir.file("out.sym")), "$0000 start\r\n");
+    EXPECT_EQ(filesIn(dir.path),
+              (std::vector<std::string>{"out.ROM", "out.lst", "out.sym", "prog.asm"}));
 }
 
 TEST(AssemblerCommand, SourceErrorsGoToStderrAndNothingIsWritten) {
@@ -115,7 +118,7 @@ TEST(AssemblerCommand, OutputsThatCannotBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(result.err.rfind("vireo-asm: cannot write '" + dir.file("taken.ROM") + "': ", 0), 0u)
         << result.err;
     EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"prog.asm", "taken.ROM"}))
-        << "neither the listing nor a temporary file stays";
+        << "neither the listing, the symbol file nor a temporary file stays";
     // A directory that does not exist.
     result = runCommand({source, "-o", dir.file("none/out.ROM")});
     EXPECT_EQ(result.status, 1);
@@ -186,7 +189,7 @@ TEST(AssemblerCommand, HelpAndVersion) {
     CommandResult result = runCommand({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kAssemblerUsage);
-    EXPECT_EQ(result.out.rfind("Usage: vireo-asm SOURCE [-o ROM-FILE] [-l]\n", 0), 0u);
+    EXPECT_EQ(result.out.rfind("Usage: vireo-asm SOURCE [-o ROM-FILE] [-l] [--no-sym]\n", 0), 0u);
     // The syntax is in the manual page, which is installed wherever the program is.
     EXPECT_NE(result.out.find("vireo-asm(1)"), std::string::npos);
     result = runCommand({"--version"});

@@ -90,13 +90,17 @@ TEST(AssemblerOutputs, OtherSpecialFilesAreRefusedWithoutWaiting) {
          fs::file_type::directory},
     };
     for (const SpecialCase& c : cases) {
-        // The special file as the ROM file (beside an earlier listing), and as the listing.
+        // The special file as the ROM file (beside an earlier listing and symbol file), as
+        // the listing and as the symbol file.
         ASSERT_TRUE(c.make(dir.file("special.ROM"))) << c.kind;
         ASSERT_TRUE(c.make(dir.file("other.lst"))) << c.kind;
+        ASSERT_TRUE(c.make(dir.file("third.sym"))) << c.kind;
         dir.write("special.lst", kOld);
-        for (const char* rom : {"special.ROM", "other.ROM"}) {
-            const std::string refused =
-                dir.file(rom == std::string("special.ROM") ? rom : "other.lst");
+        dir.write("special.sym", kOld);
+        const std::pair<const char*, const char*> runs[] = {
+            {"special.ROM", "special.ROM"}, {"other.ROM", "other.lst"}, {"third.ROM", "third.sym"}};
+        for (const auto& [rom, refusedName] : runs) {
+            const std::string refused = dir.file(refusedName);
             const CommandResult result = runCommandInChild({source, "-o", dir.file(rom), "-l"});
             EXPECT_EQ(result.status, 1) << refused;
             EXPECT_EQ(result.err, "vireo-asm: cannot write '" + refused + "': it is " + c.kind +
@@ -104,14 +108,18 @@ TEST(AssemblerOutputs, OtherSpecialFilesAreRefusedWithoutWaiting) {
             EXPECT_EQ(fs::symlink_status(refused).type(), c.type) << refused;
         }
         EXPECT_EQ(dir.read("special.lst"), kOld);
+        EXPECT_EQ(dir.read("special.sym"), kOld);
         EXPECT_EQ(filesIn(dir.path),
-                  (std::vector<std::string>{"other.lst", "prog.asm", "special.ROM", "special.lst"}))
+                  (std::vector<std::string>{"other.lst", "prog.asm", "special.ROM", "special.lst",
+                                            "special.sym", "third.sym"}))
             << "no temporary file stays: " << c.kind;
-        for (const char* name : {"special.ROM", "other.lst"}) fs::remove(dir.path / name);
+        for (const char* name : {"special.ROM", "other.lst", "third.sym"}) {
+            fs::remove(dir.path / name);
+        }
     }
 }
 
-TEST(AssemblerOutputs, AnOutputThatFailsKeepsTheEarlierListing) {
+TEST(AssemblerOutputs, AnOutputThatFailsKeepsTheEarlierListingAndSymbolFile) {
     TempDir dir;
     const std::string source = dir.write("t.asm", kProgram);
     // The ROM file cannot be a folder, nor go through a link into a folder that is missing.
@@ -127,12 +135,16 @@ TEST(AssemblerOutputs, AnOutputThatFailsKeepsTheEarlierListing) {
     };
     for (const FailingCase& c : cases) {
         const std::string listing = fs::path(c.rom).replace_extension(".lst").string();
+        const std::string symbols = fs::path(c.rom).replace_extension(".sym").string();
         std::ofstream(listing, std::ios::binary) << "OLD\n";
+        std::ofstream(symbols, std::ios::binary) << "OLD\n";
         const CommandResult result = runCommand({source, "-o", c.rom, "-l"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "vireo-asm: cannot write '" + c.rom + "': " + c.reason + "\n");
         EXPECT_EQ(readFile(listing), "OLD\n");
+        EXPECT_EQ(readFile(symbols), "OLD\n");
         fs::remove(listing);
+        fs::remove(symbols);
     }
     EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"t.ROM", "t.asm", "u.ROM"}));
 }
@@ -166,7 +178,10 @@ TEST(AssemblerOutputs, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
     const std::string listing = dir.write("t.lst", "OLD\n");
     fs::permissions(listing, fs::perms::owner_read | fs::perms::owner_write);
     const ino_t listingInode = inodeOf(listing);
-    // The listing is renamed into place first; the ROM file, last, cannot be replaced.
+    const std::string symbols = dir.write("t.sym", "OLD SYMBOLS\n");
+    const ino_t symbolsInode = inodeOf(symbols);
+    // The listing and the symbol file are renamed into place first; the ROM file, last,
+    // cannot be replaced.
     const ImmutableFile rom(dir.file("t.ROM"));
     if (!rom.set) GTEST_SKIP() << "no immutable files here (root on ext4, xfs, btrfs, ...)";
     const CommandResult result = runCommand({source, "-l"});
@@ -176,8 +191,10 @@ TEST(AssemblerOutputs, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
     EXPECT_EQ(readFile(listing), "OLD\n");
     EXPECT_EQ(inodeOf(listing), listingInode) << "the earlier listing itself is back";
     EXPECT_EQ(permissionsOf(listing), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(symbols), "OLD SYMBOLS\n");
+    EXPECT_EQ(inodeOf(symbols), symbolsInode) << "the earlier symbol file itself is back";
     EXPECT_EQ(readFile(dir.file("t.ROM")), kOld);
-    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"t.ROM", "t.asm", "t.lst"}));
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"t.ROM", "t.asm", "t.lst", "t.sym"}));
 }
 
 TEST(AssemblerOutputs, EarlierOutputsKeepTheirPermissionBits) {
@@ -187,12 +204,16 @@ TEST(AssemblerOutputs, EarlierOutputsKeepTheirPermissionBits) {
     const fs::perms groupReads = ownerOnly | fs::perms::group_read;
     fs::permissions(dir.write("keep.ROM", kOld), ownerOnly);
     fs::permissions(dir.write("keep.lst", "OLD\n"), groupReads);
+    fs::permissions(dir.write("keep.sym", "OLD\n"), ownerOnly);
     const CommandResult result = runCommand({source, "-l"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(readFile(dir.file("keep.ROM")), kProgramRom);
+    EXPECT_EQ(readFile(dir.file("keep.sym")), "$0000 start\r\n");
     EXPECT_EQ(permissionsOf(dir.file("keep.ROM")), ownerOnly);
     EXPECT_EQ(permissionsOf(dir.file("keep.lst")), groupReads);
-    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"keep.ROM", "keep.asm", "keep.lst"}));
+    EXPECT_EQ(permissionsOf(dir.file("keep.sym")), ownerOnly);
+    EXPECT_EQ(filesIn(dir.path),
+              (std::vector<std::string>{"keep.ROM", "keep.asm", "keep.lst", "keep.sym"}));
 }
 
 TEST(AssemblerOutputs, SymbolicLinksAreWrittenThroughAndStay) {
@@ -225,8 +246,19 @@ TEST(AssemblerOutputs, SymbolicLinksAreWrittenThroughAndStay) {
             fs::remove(dir.path / name);
         }
     }
-    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"prog.asm", "roms"}));
+    // Each symbol file is named after the link the ROM file was written through.
+    EXPECT_EQ(filesIn(dir.path),
+              (std::vector<std::string>{"absolute.sym", "dangling.sym", "one.sym", "prog.asm",
+                                        "roms", "two.sym"}));
     EXPECT_EQ(filesIn(dir.path / "roms"), (std::vector<std::string>{"kept.ROM", "new.ROM"}));
+
+    // A symbol file that is a link is written through as well.
+    dir.write("roms/kept.sym", kOld);
+    fs::create_symlink("roms/kept.sym", dir.path / "linked.sym");
+    const CommandResult result = runCommand({source, "-o", dir.file("linked.ROM")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path / "linked.sym"));
+    EXPECT_EQ(dir.read("roms/kept.sym"), "$0000 start\r\n");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ root=$work/root
 dpkg -x "$deb" "$root" || { fail "dpkg -x"; exit 1; }
 for file in usr/bin/vireo usr/share/man/man1/vireo.1 usr/share/doc/vireo/README.md \
     usr/bin/vireo-asm usr/share/man/man1/vireo-asm.1 usr/share/doc/vireo/assembler.md \
-    usr/share/vireo/examples/echo.ROM; do
+    usr/share/vireo/examples/echo.ROM usr/share/vireo/examples/echo.sym; do
     [ -f "$root/$file" ] || fail "/$file is not in the package"
 done
 shown=$(cd / && "$root/usr/bin/vireo" --version)

@@ -29,15 +29,23 @@ if [ -x "$build_dir/vireo-asm" ]; then
         fail "share/doc/vireo/assembler.md is not installed as docs/assembler.md"
 fi
 
-# The example programs: the .ROM files the build made from the sources, and the sources.
+# The example programs: the .ROM and .sym files the build made from the sources, and the
+# sources. Every example has its symbol file.
 examples=$prefix/share/vireo/examples
 expected=()
-for rom in "$build_dir"/examples/*.ROM; do [ -e "$rom" ] && expected+=("$rom"); done
+for rom in "$build_dir"/examples/*.ROM; do
+    [ -e "$rom" ] || continue
+    expected+=("$rom")
+    [ -e "${rom%.ROM}.sym" ] || fail "the build made no ${rom##*/} symbol file"
+    expected+=("${rom%.ROM}.sym")
+done
 for source in "$source_dir"/examples/*.asm; do [ -e "$source" ] && expected+=("$source"); done
 [ ${#expected[@]} -gt 0 ] || fail "no example to install"
 for file in "${expected[@]}"; do
     cmp -s "$file" "$examples/${file##*/}" || fail "share/vireo/examples/${file##*/} differs from $file"
 done
+grep -qx $'\$[0-9a-f]\{4\} [A-Za-z_][A-Za-z0-9_]*\r' "$examples/hello.sym" ||
+    fail "share/vireo/examples/hello.sym holds no symbol line"
 installed_count=$(find "$examples" -type f | wc -l)
 [ "$installed_count" -eq ${#expected[@]} ] ||
     fail "share/vireo/examples holds $installed_count files, expected ${#expected[@]}"

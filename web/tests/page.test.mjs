@@ -2,56 +2,62 @@
 // and takes the keys typed there and on the page's buttons.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  foregroundAt, launchBrowser, saveScreenshot, screenRows, serveSite, waitForText,
-  waitForTextGone,
+  coloursAt, loadRom, saveScreenshot, screenRows, useBrowser, waitForText, waitForTextGone,
+  waitUntil,
 } from './support.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const { openPage } = useBrowser();
 
-// A fresh page at `query`; errors that the page throws fail the test that opened it.
-async function openPage(t, query = '') {
-  const page = await browser.context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  t.after(async () => {
-    await page.close();
-    assert.deepEqual(errors, [], 'errors thrown in the page');
-  });
-  await page.goto(site.url + query);
-  return page;
-}
+// The main menu as the terminal build draws it in an 80x25 terminal.
+const mainMenu = [
+  'Kyt Vireo Emulator version 0.07w',
+  '='.repeat(80),
+  '',
+  'No file is currently loaded!',
+  'Select a function to continue.',
+  '',
+  ' Run                            Execute data held in memory',
+  ' Monitor                        Manually view or modify contents of memory',
+  ' Dump mode                      Select data to be dumped to a file',
+  ' Export mode                    Select data to be exported to another format',
+  ' BIN file loader                Load a binary file into memory',
+  ' CROM loader                    Load a ROM file in compatibility mode',
+  ' Load modern ROM                Select a file to be loaded into RAM',
+  ' Insert disk                    Insert a disk image into an emulated drive',
+  ' Setup                          View and change emulator settings',
+  ' About                          Frequently answered questions',
+  ' Exit                           Exit the program safely',
+  '', '', '', '', '', '', '',
+  'Waiting for user...',
+];
 
-async function loadRom(page, name) {
-  await page.keyboard.press('c');
-  await waitForText(page, 'Do not include the file extension!');
-  await page.keyboard.type(name);
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'File loaded.');
-  await page.keyboard.press('z');
-  await waitForText(page, 'Select a function to continue.');
-}
+// Cells of the menu and their colours as ANSI palette indexes: the console's colours 10
+// (light green), 11 (light cyan), 12 (light red), 15 (white), 7 and 0 are ANSI 10, 14, 9,
+// 15, 7 and 0.
+const menuColours = [
+  // [column, row, foreground, background, what]
+  [0, 0, 10, 0, 'the K of the banner'], [1, 0, 14, 0, 'the y of the banner'],
+  [2, 0, 9, 0, 'the t of the banner'], [4, 0, 15, 0, 'the title'],
+  [0, 1, 0, 7, 'the rule'], [79, 1, 0, 7, 'the end of the rule'],
+  [0, 3, 9, 0, 'the warning'], [0, 4, 14, 0, 'the prompt'],
+  [1, 6, 10, 0, 'the hot letter R'], [2, 6, 15, 0, 'the rest of Run'],
+  [40, 6, 15, 0, "Run's text"], [1, 13, 7, 0, 'Insert disk'],
+  [40, 13, 7, 0, "Insert disk's text"], [1, 14, 10, 0, 'the hot letter S'],
+  [1, 16, 15, 0, 'the E of Exit'], [2, 16, 10, 0, 'the hot letter x of Exit'],
+  [3, 16, 15, 0, 'the rest of Exit'],
+];
 
 test('the main menu appears, in its colours, with the title', async (t) => {
   const page = await openPage(t);
   await waitForText(page, 'Waiting for user...');
   const rows = await screenRows(page);
-  const warning = rows.findIndex((row) => row.includes('No file is currently loaded!'));
-  assert.notEqual(warning, -1, rows.join('\n'));
-  assert.ok(rows.some((row) => row.includes('Select a function to continue.')));
-  // Light red on black: console colour 12 is ANSI bright red, palette index 9.
-  assert.equal(await foregroundAt(page, rows[warning].indexOf('No file'), warning), 9);
+  assert.deepEqual(rows.map((row) => row.trimEnd()), mainMenu);
+  for (const [x, y, fg, bg, what] of menuColours) {
+    assert.deepEqual(await coloursAt(page, x, y), { fg, bg }, `${what} at (${x}, ${y})`);
+  }
   assert.match(await page.title(), /^Vireo Emulator version /);
   await saveScreenshot(page, 'main-menu');
 });
@@ -142,4 +148,45 @@ test('Exit ends the program; the page says so and starts it again', async (t) =>
   await saveScreenshot(page, 'ended');
   await status.getByRole('button', { name: 'Start again' }).click();
   await waitForText(page, 'No file is currently loaded!');
+});
+
+test('the browser keeps none of the function keys, Pause or Ctrl+S, wherever the focus is', async (t) => {
+  const page = await openPage(t);
+  await waitForText(page, 'Waiting for user...');
+  await page.evaluate(() => {
+    window.keyEvents = [];
+    window.addEventListener('keydown', (event) => {
+      if (event.key !== 'Control') window.keyEvents.push(event);
+    }, true);
+  });
+  // The main menu takes these keys and draws itself again.
+  const keys = [...Array.from({ length: 12 }, (_, i) => `F${i + 1}`), 'Pause', 'Control+s'];
+  for (const focus of ['terminal', 'page']) {
+    if (focus === 'page') await page.evaluate(() => document.activeElement.blur());
+    for (const key of keys) await page.keyboard.press(key);
+  }
+  const prevented = await page.evaluate(() => window.keyEvents.map((event) => event.defaultPrevented));
+  assert.deepEqual(prevented, Array(2 * keys.length).fill(true));
+  await waitForText(page, 'Select a function to continue.');
+});
+
+// The 80x25 cells take the largest size at which they fit beside the files panel (below it
+// in a narrow window).
+test('the screen is scaled to the window', async (t) => {
+  const page = await openPage(t);
+  await waitForText(page, 'Waiting for user...');
+  for (const [width, height] of [[1600, 1000], [1024, 720], [1280, 500], [700, 700]]) {
+    await page.setViewportSize({ width, height });
+    const fit = () => page.evaluate(() => {
+      const space = document.getElementById('screen').getBoundingClientRect();
+      const cells = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const inside = cells.width <= space.width && cells.height <= space.height;
+      const filled = Math.max(cells.width / space.width, cells.height / space.height);
+      return inside && filled >= 0.85 ? null : { space: [space.width, space.height],
+        cells: [cells.width, cells.height] };
+    });
+    await waitUntil(`the screen fitting ${width}x${height}`, async () => (await fit()) === null)
+      .catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await fit())}`));
+    await saveScreenshot(page, `scaled-${width}x${height}`);
+  }
 });
