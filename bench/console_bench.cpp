@@ -5,14 +5,15 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/startup.h"
+#include "support/scripted_keys.h"
 
 namespace vireo {
 namespace {
 
 void BM_MainMenuRedrawsIntoTheModel(benchmark::State& state) {
-    HeadlessInput input;
+    ScriptedKeys input;
     auto emulator = std::make_unique<Emulator>();
-    emulator->console.headless = &input;
+    emulator->console.backend = &input;
     startEmulator(*emulator, {});
     for (auto _ : state) {
         drawMainMenu(*emulator);

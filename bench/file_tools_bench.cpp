@@ -1,6 +1,6 @@
 // The exporters over the whole memory: the disassembly listing of all 65,536 words, and a
 // ROM file of all 65,536 words written and read back. They run as a user runs them, with
-// the typed entries on the headless console, and write to a temporary directory.
+// the typed entries on scripted keys, and write to a temporary directory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,12 +9,13 @@
 #include <string>
 
 #include "filetools/filetools.h"
+#include "support/scripted_keys.h"
 
 namespace vireo {
 namespace {
 
 struct ExportScene {
-    HeadlessInput input;
+    ScriptedKeys input;
     Settings settings;
     Console console;
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
@@ -23,7 +24,7 @@ struct ExportScene {
 
     ExportScene() {
         console.settings = &settings;
-        console.headless = &input;
+        console.backend = &input;
         initialiseMachine(*machine);
         // Every opcode, with and without operands, and words that are no instruction.
         for (int address = 0; address < kAddressCount; ++address)

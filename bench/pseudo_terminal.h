@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 namespace vireo::bench {
 

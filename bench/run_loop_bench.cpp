@@ -1,6 +1,6 @@
 // The run loop in the terminal view, against the machine core on the same programs:
 // (a) a program that never prints, (b) one that prints a byte every eight instructions.
-// The loop runs on the headless console and on the real backend over a pseudo-terminal.
+// The loop runs on scripted keys and on the real backend over a pseudo-terminal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "frontend/run_loop.h"
 #include "frontend/startup.h"
 #include "pseudo_terminal.h"
+#include "support/scripted_keys.h"
 
 namespace vireo {
 namespace {
@@ -22,17 +23,17 @@ using bench::kQuietProgram;
 
 constexpr int kPassesPerRound = 100000;
 
-// A Run of `program` in the terminal view, on the headless console or on `terminal`.
+// A Run of `program` in the terminal view, on scripted keys or on `terminal`.
 struct BenchRun {
-    HeadlessInput input;
+    ScriptedKeys input;
     std::unique_ptr<Emulator> emulator = std::make_unique<Emulator>();
 
     explicit BenchRun(std::initializer_list<Word> program, PosixTerminal* terminal = nullptr) {
         input.closeWhenEmpty = false;
         if (terminal) {
-            emulator->console.terminal = terminal;
+            emulator->console.backend = terminal;
         } else {
-            emulator->console.headless = &input;
+            emulator->console.backend = &input;
         }
         startEmulator(*emulator, {});
         bench::loadBenchProgram(emulator->machine.bus, program);

@@ -20,7 +20,7 @@ void BM_TerminalBytesWhilePrinting(benchmark::State& state) {
         return;
     }
     auto emulator = std::make_unique<Emulator>();
-    emulator->console.terminal = &pty.terminal;
+    emulator->console.backend = &pty.terminal;
     startEmulator(*emulator, {});
     bench::loadBenchProgram(emulator->machine.bus, bench::kPrintingProgram);
     prepareRun(*emulator);

@@ -14,16 +14,16 @@
 #include "frontend/startup.h"
 #include "frontend/views.h"
 #include "pseudo_terminal.h"
+#include "support/scripted_keys.h"
 
 namespace vireo {
 namespace {
 
 constexpr int kIterationsPerRound = 100000;
 
-std::unique_ptr<Emulator> quietRunIn(ViewKind view, HeadlessInput* input, PosixTerminal* terminal) {
+std::unique_ptr<Emulator> quietRunIn(ViewKind view, TerminalBackend& backend) {
     auto emulator = std::make_unique<Emulator>();
-    emulator->console.headless = input;
-    emulator->console.terminal = terminal;
+    emulator->console.backend = &backend;
     startEmulator(*emulator, {});
     bench::loadBenchProgram(emulator->machine.bus, bench::kQuietProgram);
     prepareRun(*emulator);
@@ -36,20 +36,20 @@ void reportIterations(benchmark::State& state) {
         static_cast<double>(state.iterations()) * kIterationsPerRound, benchmark::Counter::kIsRate);
 }
 
-// On the headless console: no frames, so nothing but the terminal view ever draws.
+// On scripted keys: no frames, so nothing but the terminal view ever draws.
 void BM_QuietProgramInView(benchmark::State& state, ViewKind view) {
-    HeadlessInput input;
+    ScriptedKeys input;
     input.closeWhenEmpty = false;
-    auto emulator = quietRunIn(view, &input, nullptr);
+    auto emulator = quietRunIn(view, input);
     for (auto _ : state) runIterations(*emulator, kIterationsPerRound);
     reportIterations(state);
 }
 
 // For comparison: the view drawn at the top of every iteration, as a naive loop would.
 void BM_QuietProgramDrawnEveryIteration(benchmark::State& state, ViewKind view) {
-    HeadlessInput input;
+    ScriptedKeys input;
     input.closeWhenEmpty = false;
-    auto emulator = quietRunIn(view, &input, nullptr);
+    auto emulator = quietRunIn(view, input);
     constexpr int kDrawnIterationsPerRound = kIterationsPerRound / 100;
     for (auto _ : state) {
         for (int i = 0; i < kDrawnIterationsPerRound; ++i) {
@@ -70,7 +70,7 @@ void BM_QuietProgramInViewOnTerminal(benchmark::State& state, ViewKind view) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    auto emulator = quietRunIn(view, nullptr, &pty.terminal);
+    auto emulator = quietRunIn(view, pty.terminal);
     for (auto _ : state) runIterations(*emulator, kIterationsPerRound);
     reportIterations(state);
 }
@@ -83,10 +83,10 @@ void BM_QuietProgramWithLogging(benchmark::State& state) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     {
-        HeadlessInput input;
+        ScriptedKeys input;
         input.closeWhenEmpty = false;
         auto emulator = std::make_unique<Emulator>();
-        emulator->console.headless = &input;
+        emulator->console.backend = &input;
         startEmulator(*emulator, {});
         emulator->settings.executionLogging = true;
         bench::loadBenchProgram(emulator->machine.bus, bench::kQuietProgram);
@@ -127,9 +127,9 @@ BENCHMARK_CAPTURE(BM_QuietProgramInViewOnTerminal, split, ViewKind::SplitView)
 
 // Exactly N iterations once, for callgrind (see BM_FixedRunLoop).
 void BM_FixedQuietProgramInView(benchmark::State& state, ViewKind view) {
-    HeadlessInput input;
+    ScriptedKeys input;
     input.closeWhenEmpty = false;
-    auto emulator = quietRunIn(view, &input, nullptr);
+    auto emulator = quietRunIn(view, input);
     for (auto _ : state) runIterations(*emulator, static_cast<int>(state.range(0)));
 }
 BENCHMARK_CAPTURE(BM_FixedQuietProgramInView, terminal, ViewKind::TerminalView)

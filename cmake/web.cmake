@@ -23,7 +23,6 @@ if(vireo_acorn_missing)
                       "(scripts/install-deps.sh --web) and set NODE_PATH=/usr/share/nodejs")
 endif()
 
-target_sources(vireo_console PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/web_terminal.cpp)
 target_sources(vireo PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/web_assembler.cpp)
 target_link_libraries(vireo PRIVATE vireo_asm)
 

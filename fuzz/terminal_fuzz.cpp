@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "frontend/terminal_draw.h"
+#include "support/scripted_keys.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     auto console = std::make_unique<vireo::Console>();
-    vireo::HeadlessInput input;
+    vireo::ScriptedKeys input;
     console->settings = &settings;
-    console->headless = &input;
+    console->backend = &input;
     vireo::InputFifo fifo;
     vireo::TerminalDevice terminal;
     vireo::TerminalDrawing drawing;

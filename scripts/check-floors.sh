@@ -36,7 +36,8 @@ apart=(
 )
 
 # The operating system's headers, and the files that may include them (patterns of paths
-# relative to the source folder): the backends and common's small platform I/O module.
+# relative to the source folder): the platform folders, which hold the backends and the
+# system parts of common's platform I/O module.
 is_system_header() {
     case $1 in
         unistd.h | fcntl.h | termios.h | poll.h | signal.h | pthread.h | dirent.h | sys/*) ;;
@@ -46,7 +47,6 @@ is_system_header() {
 }
 system_header_places=(
     "platform/*"
-    "common/platform_io.cpp"
 )
 
 # ---- KNOWN EXCEPTIONS ----------------------------------------------------------------------
@@ -55,31 +55,14 @@ system_header_places=(
 # comment naming that change. The change that mends one removes its line: a line whose
 # include is gone, or no longer breaks a rule, fails the check.
 known_exceptions=(
-    # The POSIX terminal and the Windows console backends, until each has its folder under
-    # platform/.
-    "console/posix_io.cpp <poll.h>"
-    "console/posix_io.cpp <unistd.h>"
-    "console/posix_terminal.cpp <poll.h>"
-    "console/posix_terminal.cpp <signal.h>"
-    "console/posix_terminal.cpp <termios.h>"
-    "console/posix_terminal.cpp <unistd.h>"
-    "console/terminal_render.cpp <sys/ioctl.h>"
-    "console/terminal_restore.cpp <signal.h>"
-    "console/terminal_restore.cpp <termios.h>"
-    "console/terminal_restore.cpp <unistd.h>"
-    "console/windows_api.h <windows.h>"
-    # The standard streams of the headless run, until the platform I/O module holds them.
-    "frontend/headless_io.cpp <fcntl.h>"
-    "frontend/headless_io.cpp <io.h>"
-    "frontend/headless_io.cpp <poll.h>"
-    "frontend/headless_io.cpp <unistd.h>"
+    # None today.
 )
 # --------------------------------------------------------------------------------------------
 
 if [ $# -eq 0 ]; then
     source_dir=$(cd "$(dirname "$0")/.." && pwd)/src
     shown=src
-    exceptions=("${known_exceptions[@]}")
+    exceptions=(${known_exceptions[@]+"${known_exceptions[@]}"})
 else
     source_dir=${1%/}
     shown=$source_dir

@@ -1,19 +1,12 @@
 // The emulator's entry point: reads the command line, then either runs a program headless
 // or checks for a terminal, sets it up, runs the main loop and puts the terminal back.
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "common/identity.h"
 #include "common/standard_output.h"
-#ifdef _WIN32
-#include "console/windows_console.h"
-#elif defined(__EMSCRIPTEN__)
-#include "platform/web/web_terminal.h"
-#else
-#include "console/posix_terminal.h"
-#endif
+#include "console/terminal_backend.h"
 #include "frontend/command_line.h"
 #include "frontend/headless_run.h"
 #include "frontend/main_menu.h"
@@ -50,22 +43,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    vireo::TerminalBackend terminal;
-    if (!vireo::openTerminal(terminal, vireo::kProgramTitle)) {
+    std::unique_ptr<vireo::TerminalBackend> terminal =
+        vireo::openPlatformTerminal(vireo::kProgramTitle);
+    if (!terminal) {
         std::fprintf(stderr,
                      "Initialization error: Could not acquire enough handles\nGetStdHandle: the "
                      "terminal could not be set up\n");
         return 1;
     }
     auto emulator = std::make_unique<vireo::Emulator>();
-    emulator->console.terminal = &terminal;
+    emulator->console.backend = terminal.get();
     vireo::startEmulator(*emulator, commandLine.files);
-    int exitCode = vireo::runMainLoop(*emulator);
-    vireo::closeTerminal(terminal);
-#ifdef __EMSCRIPTEN__
-    // In the browser, main has returned to the page at its first key wait, and resumed
-    // since: this return would reach no one, so the program ends with its status here.
-    std::exit(exitCode);
-#endif
-    return exitCode;
+    const int exitCode = vireo::runMainLoop(*emulator);
+    terminal.reset();  // the terminal put back as it was
+    return vireo::programExitStatus(exitCode);
 }

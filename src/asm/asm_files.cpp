@@ -26,11 +26,6 @@ constexpr int kNameAttempts = 16;
 // Symbolic links followed from an output's name to its final target.
 constexpr int kMaxLinks = 40;
 
-// The system's text for an error number; EIO where the library left none.
-std::string reasonOf(int error) {
-    return std::generic_category().message(error != 0 ? error : EIO);
-}
-
 // One output on its way into place.
 struct Output {
     const OutputFileText* file = nullptr;
@@ -101,13 +96,13 @@ bool putAndClose(std::FILE* file, std::string_view bytes, std::string& problem) 
     errno = 0;
     bool written =
         std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    int error = errno;
+    int error = lastSystemError();
     errno = 0;
     if (std::fclose(file) != 0 && written) {
         written = false;
-        error = errno;
+        error = lastSystemError();
     }
-    if (!written) problem = reasonOf(error);
+    if (!written) problem = systemErrorText(error);
     return written;
 }
 
@@ -122,7 +117,7 @@ bool writeTemporary(Output& output, std::string& problem) {
         if (file == nullptr && errno != EEXIST) break;
     }
     if (file == nullptr) {
-        problem = reasonOf(errno);
+        problem = systemErrorText(lastSystemError());
         output.temporary.clear();
         return false;
     }
@@ -144,7 +139,7 @@ bool writeDevice(Output& output, std::string& problem) {
     errno = 0;
     std::FILE* file = openForWriting(output.file->path.c_str());
     if (file == nullptr) {
-        problem = reasonOf(errno);
+        problem = systemErrorText(lastSystemError());
         return false;
     }
     return putAndClose(file, output.file->text, problem);
@@ -213,12 +208,12 @@ bool readSourceFile(const std::string& path, std::string& text, std::string& pro
         return false;
     }
     if (file.fd < 0) {
-        problem = reasonOf(file.error);
+        problem = systemErrorText(file.error);
         return false;
     }
     char buffer[65536];
     std::ptrdiff_t count = 0;
-    while ((count = readFromFile(file.fd, buffer, sizeof buffer)) > 0) {
+    while ((count = readBytes(file.fd, buffer, sizeof buffer)) > 0) {
         if (static_cast<std::int64_t>(text.size()) + count > kMaxSourceBytes) {
             problem =
                 "it is larger than " + std::to_string(kMaxSourceBytes / (1024 * 1024)) + " MiB";
@@ -227,9 +222,9 @@ bool readSourceFile(const std::string& path, std::string& text, std::string& pro
         }
         text.append(buffer, static_cast<std::size_t>(count));
     }
-    const int error = errno;
+    const int error = lastSystemError();
     closeFile(file.fd);
-    if (count < 0) problem = reasonOf(error);
+    if (count < 0) problem = systemErrorText(error);
     return count == 0;
 }
 

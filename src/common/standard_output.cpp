@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "common/platform_io.h"
 
 namespace vireo {
 
@@ -22,7 +23,7 @@ bool closeStandardOutput(std::string_view program) {
     if (!failed) return true;
     if (error != 0) {
         std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()),
-                     program.data(), std::strerror(error));
+                     program.data(), systemErrorText(error).c_str());
     } else {
         std::fprintf(stderr, "%.*s: write error\n", static_cast<int>(program.size()),
                      program.data());

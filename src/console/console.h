@@ -1,15 +1,12 @@
-// The console: the model, where keys come from (a real terminal or a test script), the
-// colour rule, and the primitives every screen, prompt and key read is built from. This is
-// the console folder's chief header.
+// The console: the model, the backend that shows it and types into it (the platform's
+// terminal, or scripted keys in tests), the colour rule, and the primitives every screen,
+// prompt and key read is built from. This is the console folder's chief header.
 #pragma once
 
-#include <climits>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/settings.h"
 #include "console/console_screen.h"
@@ -18,65 +15,17 @@
 
 namespace vireo {
 
-// Keys for tests, benchmarks and batch runs. When the script runs out, the next read is
-// the "input closed" event, unless `closeWhenEmpty` is off (then a poll finds nothing).
-// With `recordScreens` on, every waiting key read keeps a copy of the screen it waited on.
-// A headless console does not sleep: it counts the sleeps asked of it and their length.
-struct HeadlessInput {
-    std::deque<KeyEvent> script;
-    bool closeWhenEmpty = true;
-    bool recordScreens = false;
-    std::vector<ConsoleScreen> screensAtKeyWaits;
-    int sleeps = 0;
-    std::int64_t sleptMilliseconds = 0;
-};
-
 struct Console {
     ConsoleScreen screen;
     const Settings* settings = nullptr;  // the colour rule reads background and foreground
     bool inputClosed = false;  // sticky: once input has ended every key read returns at once
-    HeadlessInput* headless = nullptr;
-    TerminalBackend* terminal = nullptr;
-    std::uint32_t serviceCountdown = 0;  // run-loop passes until the terminal is looked at
+    // Where keys come from and frames go: the platform's terminal, or scripted keys in tests
+    // and benchmarks. Without one, the first key read finds the input closed.
+    TerminalBackend* backend = nullptr;
+    // Key waits and sleeps so far, for the run loop, which looks at the console again at once
+    // after one.
+    std::uint32_t pauses = 0;
 };
-
-// How often the run loop looks at a real terminal: once in this many passes, so that a
-// batch of this many passes runs between two looks (the backend throttles further by the
-// clock). A batch of them takes a few microseconds, so keys and frames stay on time.
-inline constexpr std::uint32_t kConsoleServiceStride = 256;
-
-// For the run loop's hot path: whether this pass should poll for a key and show a due
-// frame. Scripted input is looked at on every pass while it holds events (one event per
-// pass); a real terminal only on every kConsoleServiceStride-th.
-inline bool scriptServiceDue(const HeadlessInput& input) {
-    return !input.script.empty() || input.closeWhenEmpty;
-}
-inline bool consoleServiceDue(Console& console) {
-    if (console.headless) return scriptServiceDue(*console.headless);
-    if (console.serviceCountdown != 0) {
-        --console.serviceCountdown;
-        return false;
-    }
-    console.serviceCountdown = kConsoleServiceStride - 1;
-    return true;
-}
-// For batches of passes: how many of the next consoleServiceDue calls will say no
-// (INT_MAX when none will say yes: a script that has run out and does not close), and
-// those calls made at once (`passes` at most what passesBeforeConsoleService said).
-inline int passesBeforeConsoleService(const Console& console) {
-    if (console.headless) return scriptServiceDue(*console.headless) ? 0 : INT_MAX;
-    return static_cast<int>(console.serviceCountdown);
-}
-inline void skipConsoleService(Console& console, int passes) {
-    if (!console.headless) console.serviceCountdown -= static_cast<std::uint32_t>(passes);
-}
-// For the pass after a pause (a sleep or a key wait): the next consoleServiceDue says yes
-// whatever the count, and the terminal then looks at its input and the clock at once, as
-// it does for every call while calls come slowly.
-void serviceConsoleOnNextPass(Console& console);
-// Gives up the processor and then sleeps `milliseconds` (when above 0); on a real terminal
-// a key ends the sleep early. The next pass looks at the keyboard and the screen at once.
-void sleepMilliseconds(Console& console, int milliseconds);
 
 // --- Key sources ---
 // The next key event, waiting for it; shows the model first. After end of input it returns
@@ -84,12 +33,21 @@ void sleepMilliseconds(Console& console, int milliseconds);
 KeyEvent nextKeyEvent(Console& console);
 // A key event if one is waiting, without waiting; cheap enough for every run-loop pass.
 std::optional<KeyEvent> pollKeyEvent(Console& console);
-// Shows the model on the real terminal now / when a frame is due (no-ops when headless).
+// Shows the model on the backend now / when a frame is due (no-ops for scripted keys).
 void presentNow(Console& console);
 void presentIfDue(Console& console);
-// Whether presentIfDue would show a frame now (never when headless): lets the caller bring
-// the model up to date just before the frame and not otherwise.
+// Whether presentIfDue would show a frame now (never for scripted keys): lets the caller
+// bring the model up to date just before the frame and not otherwise.
 bool frameDue(Console& console);
+// Gives up the processor and then sleeps `milliseconds` (when above 0); on a real terminal
+// a key ends the sleep early. The backend looks at the keyboard and the clock at once
+// afterwards.
+void sleepMilliseconds(Console& console, int milliseconds);
+// How often the run loop must look at the console now: as its backend asks; without a
+// backend, as for a real terminal.
+inline LookPace lookPace(const Console& console) {
+    return console.backend ? console.backend->lookPace() : LookPace::EveryStride;
+}
 
 // --- Colour and text ---
 std::uint8_t normalAttribute(const Console& console);

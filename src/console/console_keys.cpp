@@ -1,6 +1,5 @@
-// Where keys come from (a real terminal or a script), the readers built on them (the
-// single-key wait and the two line editors), and the run loop's sleep.
-#include <algorithm>
+// Where keys come from (the console's backend), the readers built on them (the single-key
+// wait and the two line editors), and the run loop's sleep.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -10,74 +9,56 @@
 
 namespace vireo {
 
+namespace {
+
+// After a key wait or a sleep: the backend looks at its input and the clock at once, and the
+// count tells the run loop to look at the console on its next pass.
+void notePause(Console& console) {
+    ++console.pauses;
+    if (console.backend) console.backend->lookAtOnce();
+}
+
+}  // namespace
+
 KeyEvent nextKeyEvent(Console& console) {
     if (console.inputClosed) return closedEvent();
     KeyEvent event = closedEvent();
-    if (console.terminal) {
-        presentNow(console);
-        event = waitKeyEvent(*console.terminal, console.screen);
-    } else if (console.headless) {
-        HeadlessInput& input = *console.headless;
-        if (input.recordScreens) input.screensAtKeyWaits.push_back(console.screen);
-        if (!input.script.empty()) {
-            event = input.script.front();
-            input.script.pop_front();
-        }
+    if (console.backend) {
+        console.backend->renderNow(console.screen);
+        event = console.backend->waitKey(console.screen);
     }
     if (event.inputClosed) console.inputClosed = true;
-    serviceConsoleOnNextPass(console);  // a key wait in a run (step mode) is a pause too
+    notePause(console);  // a key wait in a run (step mode) is a pause too
     return event;
 }
 
 std::optional<KeyEvent> pollKeyEvent(Console& console) {
     if (console.inputClosed) return closedEvent();
-    std::optional<KeyEvent> event;
-    if (console.terminal) {
-        event = pollKeyEvent(*console.terminal, console.screen);
-    } else if (console.headless) {
-        HeadlessInput& input = *console.headless;
-        if (!input.script.empty()) {
-            event = input.script.front();
-            input.script.pop_front();
-        } else if (input.closeWhenEmpty) {
-            event = closedEvent();
-        }
-    } else {
-        event = closedEvent();
-    }
+    std::optional<KeyEvent> event =
+        console.backend ? console.backend->pollKey(console.screen) : closedEvent();
     if (event && event->inputClosed) console.inputClosed = true;
     return event;
 }
 
-void serviceConsoleOnNextPass(Console& console) {
-    console.serviceCountdown = 0;
-    if (console.terminal) lookAtOnce(*console.terminal);
-}
-
 void sleepMilliseconds(Console& console, int milliseconds) {
-    if (console.headless) {
-        ++console.headless->sleeps;
-        console.headless->sleptMilliseconds += std::max(milliseconds, 0);
+    if (console.backend) {
+        console.backend->sleep(console.screen, milliseconds);
     } else {
         std::this_thread::yield();
-        if (milliseconds > 0 && console.terminal) {
-            sleepUntilKey(*console.terminal, console.screen, milliseconds);
-        } else if (milliseconds > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        }
+        if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
-    serviceConsoleOnNextPass(console);
+    notePause(console);
 }
 
 void presentNow(Console& console) {
-    if (console.terminal) renderNow(*console.terminal, console.screen);
+    if (console.backend) console.backend->renderNow(console.screen);
 }
 
 void presentIfDue(Console& console) {
-    if (console.terminal) renderIfDue(*console.terminal, console.screen);
+    if (frameDue(console)) console.backend->renderNow(console.screen);
 }
 
-bool frameDue(Console& console) { return console.terminal && renderDue(*console.terminal); }
+bool frameDue(Console& console) { return console.backend && console.backend->renderDue(); }
 
 namespace {
 

@@ -1,20 +1,16 @@
 #include "filetools/output_file.h"
 
 #include <cerrno>
-#include <system_error>
 
 namespace vireo {
 
 namespace {
 
-// The failure's error number; EIO where the library left none.
-int lastError() { return errno != 0 ? errno : EIO; }
-
 bool putBytes(OutputFile& file, std::string_view bytes) {
     if (bytes.empty()) return true;
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream.get()) != bytes.size()) {
-        file.error = lastError();
+        file.error = lastSystemError();
         return false;
     }
     return true;
@@ -30,7 +26,7 @@ bool createFile(OutputFile& file, std::string name, FileMode mode) {
     bool isRegularFile = false;
     file.stream.reset(openForWriting(file.name.c_str(), &isRegularFile));
     file.created = file.stream != nullptr && isRegularFile;
-    if (!file.stream) file.error = lastError();
+    if (!file.stream) file.error = lastSystemError();
     return file.stream != nullptr;
 }
 
@@ -48,7 +44,7 @@ bool writeToFile(OutputFile& file, std::string_view text) {
 bool flushFile(OutputFile& file) {
     if (file.error != 0 || !file.stream) return false;
     errno = 0;
-    if (std::fflush(file.stream.get()) != 0) file.error = lastError();
+    if (std::fflush(file.stream.get()) != 0) file.error = lastSystemError();
     return file.error == 0;
 }
 
@@ -56,9 +52,10 @@ bool finishFile(OutputFile& file) {
     if (file.stream && file.error == 0) {
         errno = 0;
         const bool flushed = std::fflush(file.stream.get()) == 0;
-        if (!flushed) file.error = lastError();
+        if (!flushed) file.error = lastSystemError();
         errno = 0;
-        if (std::fclose(file.stream.release()) != 0 && file.error == 0) file.error = lastError();
+        if (std::fclose(file.stream.release()) != 0 && file.error == 0)
+            file.error = lastSystemError();
     }
     if (file.error != 0) discardFile(file);
     return file.error == 0;
@@ -71,8 +68,7 @@ void discardFile(OutputFile& file) {
 }
 
 void reportFileFailure(Console& console, const OutputFile& file) {
-    writeText(console, "Could not write " + file.name + ": " +
-                           std::generic_category().message(file.error) + "\n");
+    writeText(console, "Could not write " + file.name + ": " + systemErrorText(file.error) + "\n");
     waitForKey(console);
 }
 

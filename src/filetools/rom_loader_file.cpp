@@ -1,7 +1,6 @@
 // Reading a ROM file from the file system, and what the user is told when that fails.
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "common/platform_io.h"
@@ -10,8 +9,6 @@
 namespace vireo {
 
 namespace {
-
-std::string systemReason(int error) { return std::generic_category().message(error); }
 
 // Opens `path` for reading if it is a regular file; -1 with the error in `result`
 // otherwise.
@@ -32,7 +29,7 @@ int openRomFile(const std::string& path, RomLoadResult& result) {
 bool readRomFile(int fd, RomTextLoad& load, RomLoadResult& result) {
     std::vector<char> buffer(kRomReadChunk);
     for (;;) {
-        const auto n = readFromFile(fd, buffer.data(), buffer.size());
+        const auto n = readBytes(fd, buffer.data(), buffer.size());
         if (n > 0) {
             if (!feedRomText(load, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
                 return true;
@@ -73,12 +70,12 @@ std::string romLoadErrorText(const std::string& path, const RomLoadResult& resul
         case RomFileError::NotFound: return "Load error: No such file " + path + " exists!\n";
         case RomFileError::CannotOpen:
             return "Load error: " + path +
-                   " could not be opened: " + systemReason(result.systemError) + "\n";
+                   " could not be opened: " + systemErrorText(result.systemError) + "\n";
         case RomFileError::NotRegularFile:
             return "Load error: " + path + " is " + result.fileKind + ", not a regular file.\n";
         case RomFileError::ReadFailed:
             return "Load error: " + path +
-                   " could not be read: " + systemReason(result.systemError) +
+                   " could not be read: " + systemErrorText(result.systemError) +
                    "\nThe lines read before the error are in memory.\n";
     }
     return "";

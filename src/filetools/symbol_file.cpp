@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "common/platform_io.h"
 
@@ -102,12 +101,12 @@ std::string readWholeFile(const std::string& path, std::string& text, bool& miss
     }
     if (file.fd < 0) {
         missing = file.error == ENOENT || file.error == ENOTDIR;
-        return std::generic_category().message(file.error);
+        return systemErrorText(file.error);
     }
     std::string problem;
     std::vector<char> buffer(kReadChunk);
     std::ptrdiff_t count = 0;
-    while ((count = readFromFile(file.fd, buffer.data(), buffer.size())) > 0) {
+    while ((count = readBytes(file.fd, buffer.data(), buffer.size())) > 0) {
         if (static_cast<std::int64_t>(text.size()) + count > kMaxSymbolFileBytes) {
             problem =
                 "it is larger than " + std::to_string(kMaxSymbolFileBytes / (1024 * 1024)) + " MiB";
@@ -115,7 +114,7 @@ std::string readWholeFile(const std::string& path, std::string& text, bool& miss
         }
         text.append(buffer.data(), static_cast<std::size_t>(count));
     }
-    if (count < 0) problem = std::generic_category().message(errno != 0 ? errno : EIO);
+    if (count < 0) problem = systemErrorText(lastSystemError());
     closeFile(file.fd);
     return problem;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "common/identity.h"
@@ -35,7 +34,7 @@ void flushPending(ExecutionLog& log) {
         const std::size_t written =
             std::fwrite(log.pending.data(), 1, log.pending.size(), log.file);
         if (written != log.pending.size() || std::fflush(log.file) != 0)
-            log.writeError = errno != 0 ? errno : EIO;
+            log.writeError = lastSystemError();
     }
     log.pending.clear();
 }
@@ -65,7 +64,7 @@ int createLogFile(ExecutionLog& log, const Settings& settings) {
     log.writeError = 0;
     errno = 0;
     log.file = openForWriting(kLogFileName);
-    if (log.file == nullptr) return errno != 0 ? errno : EIO;
+    if (log.file == nullptr) return lastSystemError();
     std::string header(kProgramTitle);
     header += "\t\tRunning in ";
     header += settings.emulationMode == EmulationMode::Fast ? "FAST mode" : "ACCURATE mode";
@@ -113,15 +112,14 @@ void closeLog(ExecutionLog& log) {
     if (log.file == nullptr) return;
     flushPending(log);
     errno = 0;
-    if (std::fclose(log.file) != 0 && log.writeError == 0)
-        log.writeError = errno != 0 ? errno : EIO;
+    if (std::fclose(log.file) != 0 && log.writeError == 0) log.writeError = lastSystemError();
     log.file = nullptr;
 }
 
 std::string incompleteLogText(const ExecutionLog& log) {
     if (log.writeError == 0) return "";
     std::string message = "LOG.TXT is incomplete: writing it failed (";
-    message += std::strerror(log.writeError);
+    message += systemErrorText(log.writeError);
     message += ").";
     return message;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform_io.h"
+
 namespace vireo {
 
 // Bytes of input, read in chunks as they come. A read happens only when every byte read
@@ -50,18 +52,8 @@ inline bool putOutputByte(ByteSink& sink, std::uint8_t byte) {
     return sink.pending.size() < ByteSink::kFlushSize || flushOutput(sink);
 }
 
-// Whether `fd` is a pipe whose reading end has been closed: every write to it would fail
-// with EPIPE.
-bool readerGone(int fd);
-
-// Writes `text` whole to `fd` (for messages); failures are ignored.
+// Writes `text` whole to `fd` (for messages) when the descriptor takes it now; failures
+// are ignored.
 void writeMessage(int fd, std::string_view text);
-
-// From now on a write to a pipe without a reader fails with EPIPE instead of ending the
-// process by SIGPIPE.
-void ignoreBrokenPipes();
-
-// The system's text for an error number.
-std::string systemErrorText(int error);
 
 }  // namespace vireo

@@ -261,13 +261,14 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     if (terminalWritePending(machine)) [[unlikely]]
         deliverTerminalWrite(emulator);
 
-    if (consoleServiceDue(console)) [[unlikely]] {
+    if (consoleServiceDue(run.consolePacing, console)) [[unlikely]] {
         presentFrameIfDue(emulator);
         pollKeyboard(emulator);
     }
 
     int passes = 1;
-    const int quietPasses = std::min(maxPasses - 1, passesBeforeConsoleService(console));
+    const int quietPasses =
+        std::min(maxPasses - 1, passesBeforeConsoleService(run.consolePacing, console));
     if (quietPasses > 0 && front.running && !iterationNeedsFinish(emulator)) [[likely]] {
         // The batch. Each pass after this iteration's own would be an iteration that does
         // nothing but its pass, or only terminal work that no pass sees: the console is not
@@ -284,7 +285,7 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
                                                    PassBatch{quietPasses + 1, false, true});
         run.traceText = batch.text;
         passes = batch.passes;
-        skipConsoleService(console, passes - 1);
+        skipConsoleService(run.consolePacing, passes - 1);
         if (machine.events.terminalWriteCount > 0) deliverCollectedWrites(emulator);
     } else {
         run.traceText = runMachinePass(machine, emulator.settings, run.traceText);

@@ -6,6 +6,7 @@
 
 #include "console/console_screen.h"
 #include "core/engine.h"
+#include "frontend/console_pacing.h"
 #include "frontend/execution_log.h"
 #include "frontend/terminal_draw.h"
 #include "frontend/trace_line.h"
@@ -38,6 +39,8 @@ struct RunState {
     std::uint16_t memoryWindowBase = 0x0000;
     TraceText traceText{};  // what the last machine pass executed
     ExecutionLog log;       // LOG.TXT while a Run with logging lasts
+    // When the loop looks at the console (polls, shows a due frame) next.
+    ConsolePacing consolePacing;
 
     // The views are drawn into the console only when something is about to look at it;
     // these hold what they must still show.

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "common/number_format.h"
-#include "support/headless_console.h"
+#include "support/scripted_console.h"
 #include "support/titles.h"
 
 namespace vireo {
 namespace {
 
-using testing::HeadlessConsole;
+using testing::ScriptedConsole;
 using testing::trimmed;
 
 TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     writeText(h.console, "some text\n\tmore");
     h.settings.backgroundColor = Color::Blue;
     h.settings.foregroundColor = Color::LightYellow;
@@ -26,7 +26,7 @@ TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
 }
 
 TEST(Banner, TitleAndRuleHasAFullWidthRuleInItsOwnAttribute) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.settings.backgroundColor = Color::Green;
     printBanner(h.console, Banner::TitleAndRule);
     EXPECT_EQ(trimmed(h.row(0)), kBannerTitleRow);
@@ -47,12 +47,12 @@ TEST(Banner, OtherVariants) {
     };
     for (const Case& c : {Case{Banner::Mark, "Kyt", 0}, Case{Banner::Title, kBannerTitleRow, 2},
                           Case{Banner::Quillmark, "Kyt Quillmark", 0}}) {
-        HeadlessConsole h;
+        ScriptedConsole h;
         printBanner(h.console, c.variant);
         EXPECT_EQ(trimmed(h.row(0)), c.row0) << static_cast<int>(c.variant);
         EXPECT_EQ(h.console.screen.cursorY, c.cursorY) << static_cast<int>(c.variant);
     }
-    HeadlessConsole h;
+    ScriptedConsole h;
     printBanner(h.console, Banner::Quillmark);
     EXPECT_EQ(h.attributeAt(4, 0), 14);
 }
@@ -64,7 +64,7 @@ TEST(Labels, NumberLabelWidths) {
     };
     for (Case c : {Case{5, " 5. "}, Case{10, "10. "}, Case{98, "98. "}, Case{99, "99."},
                    Case{123, "123."}}) {
-        HeadlessConsole h;
+        ScriptedConsole h;
         writeText(h.console, "|");
         printNumberLabel(h.console, c.n);
         writeText(h.console, "|");
@@ -79,7 +79,7 @@ TEST(Labels, PageCounterColumns) {
         int page, pages, column;
     };
     for (Case c : {Case{1, 3, 72}, Case{6, 7, 72}, Case{12, 12, 70}}) {
-        HeadlessConsole h;
+        ScriptedConsole h;
         printPageCounter(h.console, c.page, c.pages);
         std::string expected = "Page " + std::to_string(c.page) + "/" + std::to_string(c.pages);
         EXPECT_EQ(h.row(0).substr(static_cast<std::size_t>(c.column)), expected) << c.page;
@@ -94,7 +94,7 @@ TEST(Labels, StateLabelColorsFollowTheSense) {
     };
     for (Case c : {Case{true, false, "ENABLED]", 10}, Case{false, false, "DISABLED]", 12},
                    Case{true, true, "ENABLED]", 12}, Case{false, true, "DISABLED]", 10}}) {
-        HeadlessConsole h;
+        ScriptedConsole h;
         printStateLabel(h.console, c.on, c.inverted);
         EXPECT_EQ(trimmed(h.row(0)), c.text);
         EXPECT_EQ(h.attributeAt(0, 0), c.color);
@@ -103,7 +103,7 @@ TEST(Labels, StateLabelColorsFollowTheSense) {
 }
 
 TEST(Labels, HotLetter) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     printHotLetter(h.console, 'R', false);
     writeText(h.console, "un");
     printHotLetter(h.console, 'Q', true);
@@ -113,7 +113,7 @@ TEST(Labels, HotLetter) {
 }
 
 TEST(Box, BlanksItsCellsWithRulesAndSidesInTheCurrentAttribute) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     writeText(h.console, std::string(kConsoleColumns * kConsoleRows, 'x'));
     setAttribute(h.console, 0x1E);
     drawBox(h.console, 2, 1, 5, 4);
@@ -129,14 +129,14 @@ TEST(Box, BlanksItsCellsWithRulesAndSidesInTheCurrentAttribute) {
 }
 
 TEST(WriteAt, WritesFromThePlaceGiven) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     writeAt(h.console, 70, 3, "0123456789AB");
     EXPECT_EQ(h.row(3).substr(70), "0123456789");
     EXPECT_EQ(h.row(4).substr(0, 3), "AB ") << "wraps like any text";
 }
 
-TEST(Sleep, HeadlessConsoleCountsInsteadOfSleeping) {
-    HeadlessConsole h;
+TEST(Sleep, ScriptedConsoleCountsInsteadOfSleeping) {
+    ScriptedConsole h;
     sleepMilliseconds(h.console, 50);
     sleepMilliseconds(h.console, 0);
     sleepMilliseconds(h.console, -5);
@@ -145,7 +145,7 @@ TEST(Sleep, HeadlessConsoleCountsInsteadOfSleeping) {
 }
 
 TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.input.script.push_back(KeyEvent{false, 'A', 'a', false});  // a key release
     h.input.script.push_back(specialKey(VkShift));               // Shift: character 0
     h.type("r");
@@ -159,7 +159,7 @@ TEST(WaitForKey, ShowsPromptAndSkipsReleasesAndKeysWithoutCode) {
 }
 
 TEST(ReadLineOnBar, EditsWithBackspaceAndReturnsOnEnter) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.type("abc");
     h.press(VkBackspace);
     h.type("d");
@@ -171,7 +171,7 @@ TEST(ReadLineOnBar, EditsWithBackspaceAndReturnsOnEnter) {
 }
 
 TEST(ReadLineOnBar, DrawsTheBarWithTheTextAndCursorMark) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.input.recordScreens = true;
     h.type("ab");
     h.press(VkEnter);
@@ -185,14 +185,14 @@ TEST(ReadLineOnBar, DrawsTheBarWithTheTextAndCursorMark) {
 }
 
 TEST(ReadLineOnBar, EndOfInputCancelsTheEntry) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.type("ab");
     EXPECT_EQ(readLineOnBar(h.console), "");
     EXPECT_TRUE(h.console.inputClosed);
 }
 
 TEST(ReadLineOnBar, BackspaceOnEmptyAndEnterOnEmpty) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.press(VkBackspace);
     h.press(VkEnter);
     EXPECT_EQ(readLineOnBar(h.console), "");
@@ -200,7 +200,7 @@ TEST(ReadLineOnBar, BackspaceOnEmptyAndEnterOnEmpty) {
 }
 
 TEST(ReadLineOnBar, StopsAfter79CharactersWithoutAddingTheNextKey) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.type(std::string(79, 'k'));
     h.type("z");
     EXPECT_EQ(readLineOnBar(h.console), std::string(79, 'k'));
@@ -209,7 +209,7 @@ TEST(ReadLineOnBar, StopsAfter79CharactersWithoutAddingTheNextKey) {
 }
 
 TEST(ReadLineOnBar, KeysWithoutCharacterAreIgnored) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.type("a");
     h.press(functionKey(5));
     h.type("b");
@@ -218,7 +218,7 @@ TEST(ReadLineOnBar, KeysWithoutCharacterAreIgnored) {
 }
 
 TEST(ReadLine, EchoesErasesAndReturnsOnEnterWithoutLineFeed) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     writeText(h.console, "-");
     h.type("12x");
     h.press(VkBackspace);
@@ -231,7 +231,7 @@ TEST(ReadLine, EchoesErasesAndReturnsOnEnterWithoutLineFeed) {
 }
 
 TEST(ReadLine, The79thCharacterEndsInputAtOnce) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.type(std::string(79, 'w'));
     h.type("q");
     EXPECT_EQ(readLine(h.console), std::string(79, 'w'));
@@ -239,7 +239,7 @@ TEST(ReadLine, The79thCharacterEndsInputAtOnce) {
 }
 
 TEST(ReadLine, BackspaceOnEmptyTextWritesNothing) {
-    HeadlessConsole h;
+    ScriptedConsole h;
     h.press(VkBackspace);
     h.press(VkEnter);
     EXPECT_EQ(readLine(h.console), "");

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "support/headless_console.h"
+#include "support/scripted_console.h"
 
 namespace vireo {
 namespace {
@@ -20,7 +20,7 @@ TEST(RegisterPanel, FlagGlyphsShowEachPairOfStatusBits) {
 }
 
 TEST(RegisterPanel, RowsAfterStartUp) {
-    testing::HeadlessConsole h;
+    testing::ScriptedConsole h;
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
     resetCpu(*machine);
@@ -44,7 +44,7 @@ TEST(RegisterPanel, RowsAfterStartUp) {
 }
 
 TEST(RegisterPanel, ShorterCycleCountLeavesNoDigitOfALongerOne) {
-    testing::HeadlessConsole h;
+    testing::ScriptedConsole h;
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
     machine->cpu.totalCycles = 0xFFFFFFFFu;

@@ -1,4 +1,4 @@
-// A headless console and temporary directories for the file tool tests.
+// A console on scripted keys and temporary directories for the file tool tests.
 #pragma once
 
 #include <memory>
@@ -6,13 +6,13 @@
 
 #include "console/console.h"
 #include "core/machine.h"
-#include "support/headless_console.h"
+#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace vireo {
 
 // A console whose keys come from a script; a fresh, start-up memory map.
-struct LoaderBench : testing::HeadlessConsole {
+struct LoaderBench : testing::ScriptedConsole {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
 
     LoaderBench() { initialiseMachine(*machine); }

@@ -9,7 +9,7 @@
 
 #include "common/number_format.h"
 #include "core/opcode_table.h"
-#include "support/headless_console.h"
+#include "support/scripted_console.h"
 #include "support/titles.h"
 
 namespace vireo {
@@ -27,7 +27,7 @@ std::string expandTabs(const std::string& text) {
     return out;
 }
 
-struct MonitorBench : testing::HeadlessConsole {
+struct MonitorBench : testing::ScriptedConsole {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
     MonitorBench() { initialiseMachine(*machine); }
     MemoryBus& bus() { return machine->bus; }

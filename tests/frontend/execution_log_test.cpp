@@ -218,7 +218,7 @@ TEST(ExecutionLog, AnyOtherKeyAtTheDialogEndsTheProgramWithCode1) {
     TempDir dir;
     ScopedWorkingDirectory inDir(dir.path);
     std::filesystem::create_directory(dir.path / "LOG.TXT");
-    testing::HeadlessEmulator h;
+    testing::ScriptedEmulator h;
     h.e().settings.executionLogging = true;
     h.input.recordScreens = true;
     h.type("rn");  // Run from the main menu, then "n" at the dialog

@@ -11,7 +11,7 @@
 #include "core/opcode_table.h"
 #include "frontend/main_menu.h"
 #include "headless_fixture.h"
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 
 namespace vireo {
 namespace {
@@ -184,7 +184,7 @@ TEST(HeadlessRun, KeysGoInAfterThePassThatTookTheLastOne) {
 std::string interactiveLog(const std::string& romPath, const std::string& key) {
     TempDir dir;
     ScopedWorkingDirectory inDir(dir.path);
-    testing::HeadlessEmulator interactive({romPath});
+    testing::ScriptedEmulator interactive({romPath});
     interactive.input.closeWhenEmpty = false;  // polls find no key; the stop report ends it
     interactive.type(key);
     interactive.e().settings.executionLogging = true;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 #include "support/titles.h"
 
 namespace vireo {
 namespace {
 
-using testing::HeadlessEmulator;
+using testing::ScriptedEmulator;
 using testing::trimmed;
 
 std::string entry(const std::string& name, const std::string& description) {
@@ -14,7 +14,7 @@ std::string entry(const std::string& name, const std::string& description) {
 }
 
 TEST(MainMenu, FirstScreenTextAndColors) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     EXPECT_EQ(runMainLoop(h.e()), 0);  // input ends at the first key read
     const std::vector<std::string> expected = {
         kBannerTitleRow,
@@ -55,7 +55,7 @@ TEST(MainMenu, FirstScreenTextAndColors) {
 
 TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
     for (const char* keys : {"i", "R", "z", "X", "M", "iRz"}) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         h.type(keys);
         EXPECT_EQ(runMainLoop(h.e()), 0);
         EXPECT_TRUE(h.input.script.empty());
@@ -67,7 +67,7 @@ TEST(MainMenu, KeysWithoutAToolOnlyRedrawTheMenu) {
 }
 
 TEST(ExitScreen, TextsAndColors) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     h.type("x");
     runMainLoop(h.e());
     EXPECT_EQ(trimmed(h.row(0)), kBannerTitleRow);
@@ -87,14 +87,14 @@ TEST(ExitScreen, TextsAndColors) {
 
 TEST(ExitScreen, OnlyLowerCaseYEnds) {
     for (const char* answer : {"n", "Y", "q"}) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         h.type("x");
         h.type(answer);
         EXPECT_EQ(runMainLoop(h.e()), 0);
         EXPECT_TRUE(h.e().front.programAlive) << answer;
         EXPECT_EQ(trimmed(h.row(4)), "Select a function to continue.") << answer;
     }
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     h.type("xnxy");
     h.type("r");  // never read: the program has ended
     EXPECT_EQ(runMainLoop(h.e()), 0);
@@ -103,7 +103,7 @@ TEST(ExitScreen, OnlyLowerCaseYEnds) {
 }
 
 TEST(Startup, SettingsMachineAndTerminalStartValues) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     const Emulator& e = h.e();
     EXPECT_EQ(e.machine.cpu.PC, 0x0000);
     EXPECT_EQ(e.machine.cpu.SP, 0x0100);
@@ -119,7 +119,7 @@ TEST(Startup, SettingsMachineAndTerminalStartValues) {
     EXPECT_EQ(e.settings.tabWidth, 7);
     EXPECT_EQ(e.console.screen.attribute, 15);
 
-    HeadlessEmulator withFile({"PROG.ROM", "ignored"});
+    ScriptedEmulator withFile({"PROG.ROM", "ignored"});
     EXPECT_EQ(withFile.e().front.commandLineFile, "PROG.ROM");
     EXPECT_EQ(withFile.e().front.menuSelection, MenuSelection::CommandLineLoad);
 }

@@ -1,12 +1,12 @@
 // The main-menu keys of the monitor, dump mode and export mode.
 #include <gtest/gtest.h>
 
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 
 namespace vireo {
 namespace {
 
-using testing::HeadlessEmulator;
+using testing::ScriptedEmulator;
 using testing::trimmed;
 
 struct ToolKeyCase {
@@ -22,7 +22,7 @@ TEST(MainMenu, MemoryToolKeysOpenTheirToolsAndComeBack) {
         {"ez", 3, "Memory export tool"},
     };
     for (const ToolKeyCase& c : cases) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         h.input.recordScreens = true;
         h.type(c.keys);
         EXPECT_EQ(runMainLoop(h.e()), 0);
@@ -36,7 +36,7 @@ TEST(MainMenu, MemoryToolKeysOpenTheirToolsAndComeBack) {
 }
 
 TEST(MainMenu, MonitorChangesReachTheMachineAndTheSettings) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     h.type("m$1234\rn\rx\r");
     runMainLoop(h.e());
     EXPECT_EQ(h.e().machine.bus.memory[0], 0x1234);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "frontend/headless_run.h"
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 #include "support/temp_dir.h"
 
 namespace vireo {
 namespace {
 
-using testing::HeadlessEmulator;
+using testing::ScriptedEmulator;
 
 // A program that halts at once.
 constexpr const char* kHaltRom = "M0000=00ff\r\n";
@@ -28,7 +28,7 @@ Word addressOrZero(const ProgramSymbols& symbols, const char* name) {
 }
 
 // Every screen a key wait showed, and the last one.
-std::vector<ConsoleScreen> screensOf(HeadlessEmulator& h) {
+std::vector<ConsoleScreen> screensOf(ScriptedEmulator& h) {
     std::vector<ConsoleScreen> screens = h.input.screensAtKeyWaits;
     screens.push_back(h.e().console.screen);
     return screens;
@@ -47,7 +47,7 @@ bool sameScreens(const std::vector<ConsoleScreen>& a, const std::vector<ConsoleS
 
 // Loads through the main menu's ROM loader: for each name, "c", the name, Enter and a key
 // after the loader's message.
-void loadThroughMenu(HeadlessEmulator& h, const std::vector<std::string>& names) {
+void loadThroughMenu(ScriptedEmulator& h, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         h.type("c" + name);
         h.press(VkEnter);
@@ -65,7 +65,7 @@ TEST(ProgramSymbols, TheMenuLoaderTakesTheNamesAndShowsNothingOfThem) {
     std::vector<ConsoleScreen> screens[2];
     for (int i = 0; i < 2; ++i) {
         const ScopedWorkingDirectory inside(i == 0 ? with.path : without.path);
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         loadThroughMenu(h, {"PROG"});
         const ProgramSymbols& symbols = h.e().debugger.symbols;
         EXPECT_EQ(symbols.path, "PROG.sym");
@@ -104,7 +104,7 @@ TEST(ProgramSymbols, EachLoadReplacesTheNamesAFailedOneKeepsThem) {
         {{"NOROM"}, SymbolsState::NoFile, "", ""},
     };
     for (const LoadCase& c : cases) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         loadThroughMenu(h, c.names);
         const ProgramSymbols& symbols = h.e().debugger.symbols;
         const std::string loads = ::testing::PrintToString(c.names);
@@ -126,7 +126,7 @@ TEST(ProgramSymbols, TheCommandLineLoadTakesTheNamesAndShowsNothingOfThem) {
     std::vector<ConsoleScreen> screens[2];
     for (int i = 0; i < 2; ++i) {
         const std::string path = (i == 0 ? with : without).file("PROG.ROM");
-        HeadlessEmulator h({path});
+        ScriptedEmulator h({path});
         h.input.recordScreens = true;
         h.type(" ");  // after the corrupt-line report
         runMainLoop(h.e());
@@ -139,7 +139,7 @@ TEST(ProgramSymbols, TheCommandLineLoadTakesTheNamesAndShowsNothingOfThem) {
     EXPECT_TRUE(sameScreens(screens[0], screens[1]));
 
     // A file that is not there is reported; nothing was read, so there are no names.
-    HeadlessEmulator missing({without.file("NONE.ROM")});
+    ScriptedEmulator missing({without.file("NONE.ROM")});
     runMainLoop(missing.e());
     EXPECT_EQ(missing.e().debugger.symbols.state, SymbolsState::NoFile);
 }

@@ -1,4 +1,4 @@
-// A Run on the headless console driven one iteration at a time, for the run-loop, view and
+// A Run on scripted keys driven one iteration at a time, for the run-loop, view and
 // log tests.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include "core/opcode_table.h"
 #include "frontend/run_loop.h"
 #include "frontend/views.h"
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 
 namespace vireo {
 
@@ -20,7 +20,7 @@ inline void loadProgram(Emulator& e, Word start, std::initializer_list<Word> wor
 
 // Keys come from the script; a poll with an empty script finds nothing. Every key wait
 // keeps the screen it waited on.
-struct RunFixture : testing::HeadlessEmulator {
+struct RunFixture : testing::ScriptedEmulator {
     RunFixture() {
         input.closeWhenEmpty = false;
         input.recordScreens = true;

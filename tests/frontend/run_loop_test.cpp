@@ -7,13 +7,13 @@
 #include "common/identity.h"
 #include "core/io_channels.h"
 #include "run_fixture.h"
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 #include "terminal/terminal.h"
 
 namespace vireo {
 namespace {
 
-using testing::HeadlessEmulator;
+using testing::ScriptedEmulator;
 using testing::trimmed;
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
@@ -496,7 +496,7 @@ TEST(RunLoop, SlowModeAndTheLogViewSleepOncePerIteration) {
 }
 
 TEST(RunLoop, EndOfInputEndsTheRun) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     loadProgram(h.e(), 0, {Op::JMP, 0});
     prepareRun(h.e());
     EXPECT_FALSE(runIteration(h.e()));
@@ -505,7 +505,7 @@ TEST(RunLoop, EndOfInputEndsTheRun) {
 
 TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
     const std::string hello = std::string(VIREO_EXAMPLES_PATH) + "/hello.ROM";
-    HeadlessEmulator h({hello});
+    ScriptedEmulator h({hello});
     h.input.recordScreens = true;
     // Key releases for the run's polls (the halt report's wait skips the ones left over),
     // then the key that dismisses the report.
@@ -527,7 +527,7 @@ TEST(MainLoop, CommandLineFileIsLoadedAndRunAtOnce) {
 
 TEST(MainLoop, MissingCommandLineFileLeadsToTheMenu) {
     // A missing file is reported and leads to the main menu instead of a Run.
-    HeadlessEmulator missing({"/nonexistent/none.ROM"});
+    ScriptedEmulator missing({"/nonexistent/none.ROM"});
     missing.type("k");
     runMainLoop(missing.e());
     EXPECT_FALSE(missing.e().front.fileLoaded);

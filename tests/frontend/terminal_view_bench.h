@@ -1,22 +1,23 @@
-// A terminal with the views' drawing state and a headless console, fresh for each test of
-// the terminal's drawing.
+// A terminal with the views' drawing state and a console on scripted keys, fresh for each
+// test of the terminal's drawing.
 #pragma once
 
 #include <string>
 
 #include "frontend/terminal_draw.h"
+#include "support/scripted_keys.h"
 #include "terminal/terminal_test_support.h"
 
 namespace vireo {
 
 struct TerminalViewBench : TerminalBench {
-    HeadlessInput input;
+    ScriptedKeys input;
     Console console;
     TerminalDrawing drawing;  // as a reset leaves it: every row to draw
 
     TerminalViewBench() {
         console.settings = &settings;
-        console.headless = &input;
+        console.backend = &input;
     }
     TerminalViewBench(const TerminalViewBench&) = delete;
 

@@ -7,28 +7,28 @@ namespace vireo {
 namespace {
 
 using testing::attributeOf;
-using testing::HeadlessEmulator;
 using testing::lastScreen;
 using testing::rowOf;
 using testing::rowsOf;
 using testing::runKeys;
+using testing::ScriptedEmulator;
 
 // The screens of the About pages in order (the first key opens About from the main menu).
-std::vector<ConsoleScreen> aboutScreens(HeadlessEmulator& h, const std::string& keys) {
+std::vector<ConsoleScreen> aboutScreens(ScriptedEmulator& h, const std::string& keys) {
     runKeys(h, "a" + keys);
     const auto& screens = h.input.screensAtKeyWaits;
     return {screens.begin() + 1, screens.end()};
 }
 
 TEST(AboutPages, SevenPagesThenTheMainMenu) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     std::vector<ConsoleScreen> pages = aboutScreens(h, "1234567");
     ASSERT_EQ(pages.size(), 8u);
     for (int page = 1; page <= 7; ++page) {
         const ConsoleScreen& screen = pages[page - 1];
         const std::string counter = "Page " + std::to_string(page) + "/7";
         EXPECT_EQ(consoleRowText(screen, 0).substr(72), counter);
-        EXPECT_EQ(rowOf(screen, 0), kBannerTitleRow + std::string(40, ' ') + counter);
+        EXPECT_EQ(rowOf(screen, 0), std::string(kBannerTitleRow).append(40, ' ').append(counter));
         EXPECT_EQ(attributeOf(screen, 72, 0), 15);
         EXPECT_EQ(rowOf(screen, 1), std::string(80, '='));
         EXPECT_EQ(rowOf(screen, 24), "Waiting for user...");
@@ -38,7 +38,7 @@ TEST(AboutPages, SevenPagesThenTheMainMenu) {
 }
 
 TEST(AboutPages, IdentityPage) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     const ConsoleScreen page = aboutScreens(h, "")[0];
     const std::vector<std::string> expected = {
         "This is an emulator for the Kyt Vireo 16-bit microprocessor.",
@@ -66,7 +66,7 @@ TEST(AboutPages, IdentityPage) {
 }
 
 TEST(AboutPages, HotKeyPage) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     const ConsoleScreen page = aboutScreens(h, "1")[1];
     struct Line {
         const char* text;
@@ -95,7 +95,7 @@ TEST(AboutPages, HotKeyPage) {
 }
 
 TEST(AboutPages, ProcessorPage) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     const ConsoleScreen page = aboutScreens(h, "12")[2];
     // The 80-character second line and the line without an end show the console's wrap.
     const std::vector<std::string> expected = {
@@ -126,7 +126,7 @@ TEST(AboutPages, ProcessorPage) {
 }
 
 TEST(AboutPages, MemoryMapPage) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     const ConsoleScreen page = aboutScreens(h, "123")[3];
     const std::vector<std::string> expected = {
         "Information about the memory mapped registers:",
@@ -163,14 +163,14 @@ TEST(AboutPages, RamEstimateFollowsTheMemoryRange) {
         {"s2$100~$ff~r", "Estimated available RAM to programs: 65535 Bytes [~63KB]"},
     };
     for (const Case& c : cases) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         runKeys(h, std::string(c.setupKeys) + "a123");
         EXPECT_EQ(rowOf(lastScreen(h), 13), c.line) << c.setupKeys;
     }
 }
 
 TEST(AboutPages, TerminalPageShowsEachCodeInItsEffect) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     // Yellow on blue, so that the effects that use the pair can be told apart.
     runKeys(h, "s116yra1234");
     const ConsoleScreen& page = lastScreen(h);
@@ -236,7 +236,7 @@ std::vector<std::string> legalPageRows() {
 }
 
 TEST(AboutPages, LegalPageAndItsContinuationOnlyWithLowerCaseL) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     std::vector<ConsoleScreen> pages = aboutScreens(h, "12345l6");
     ASSERT_EQ(pages.size(), 8u);
     const ConsoleScreen& legal = pages[5];
@@ -280,7 +280,7 @@ TEST(AboutPages, LegalPageAndItsContinuationOnlyWithLowerCaseL) {
     EXPECT_EQ(rowOf(pages[7], 3), "A final word:");
 
     for (const char* key : {"L", "k"}) {
-        HeadlessEmulator other;
+        ScriptedEmulator other;
         std::vector<ConsoleScreen> skipped = aboutScreens(other, std::string("12345") + key);
         ASSERT_EQ(skipped.size(), 7u);
         EXPECT_EQ(rowOf(skipped[6], 3), "A final word:") << key;
@@ -289,7 +289,7 @@ TEST(AboutPages, LegalPageAndItsContinuationOnlyWithLowerCaseL) {
 }
 
 TEST(AboutPages, FinalWordPage) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     const ConsoleScreen page = aboutScreens(h, "123456")[6];
     const std::vector<std::string> expected = {
         "A final word:",
@@ -316,7 +316,7 @@ TEST(AboutPages, FinalWordPage) {
 }
 
 TEST(AboutPages, EndOfInputLeavesAtOnce) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "a12");
     EXPECT_EQ(h.input.screensAtKeyWaits.size(), 4u);
     EXPECT_EQ(consoleRowText(lastScreen(h), 0).substr(72), "Page 3/7");

@@ -13,17 +13,17 @@ namespace {
 
 using testing::attributeOf;
 using testing::entry;
-using testing::HeadlessEmulator;
 using testing::kValueColumn;
 using testing::lastScreen;
 using testing::rowOf;
 using testing::rowsOf;
 using testing::runKeys;
+using testing::ScriptedEmulator;
 
 // --- Colour dialog ---
 
 TEST(ColorDialog, ScreensAndNewPair) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s14ey");
     const auto& screens = h.input.screensAtKeyWaits;
     ASSERT_EQ(screens.size(), 6u);  // menu, Setup, two colour keys, the question, Setup
@@ -78,7 +78,7 @@ TEST(ColorDialog, KeysAndAnswers) {
         {"4zy", 4, 15}, {"ABy", 10, 11}, {"f0y", 15, 0}, {"g y", 0, 15}, {"9-y", 9, 15},
     };
     for (const Case& c : cases) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         runKeys(h, std::string("s1") + c.keys);
         EXPECT_EQ(static_cast<int>(h.e().settings.backgroundColor), c.background) << c.keys;
         EXPECT_EQ(static_cast<int>(h.e().settings.foregroundColor), c.foreground) << c.keys;
@@ -88,7 +88,7 @@ TEST(ColorDialog, KeysAndAnswers) {
 
 // A key that types nothing (Shift, an arrow) is passed over; the next typed key counts.
 TEST(ColorDialog, KeysWithoutACharacterArePassedOver) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     h.type("s1");
     h.press(VkShift);
     h.type("1");
@@ -101,7 +101,7 @@ TEST(ColorDialog, KeysWithoutACharacterArePassedOver) {
 
 // A "n" restores the colours in force when the dialog opened, not the start-up ones.
 TEST(ColorDialog, NoRestoresTheColorsOfThatOpening) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h,
             "s12ay"
             "1zzn"
@@ -111,7 +111,7 @@ TEST(ColorDialog, NoRestoresTheColorsOfThatOpening) {
 }
 
 TEST(ColorDialog, EveryLaterScreenUsesTheNewPair) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s11fyr");
     const ConsoleScreen& menu = lastScreen(h);
     EXPECT_EQ(rowOf(menu, 4), "Select a function to continue.");
@@ -123,7 +123,7 @@ TEST(ColorDialog, EveryLaterScreenUsesTheNewPair) {
 
 // The Run's terminal view clears and draws on the new background too.
 TEST(ColorDialog, TheRunUsesTheNewPair) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s14eyrr");
     const ConsoleScreen& run = h.console().screen;
     EXPECT_EQ(rowOf(run, 0).rfind(kTerminalName, 0), 0u) << rowOf(run, 0);
@@ -134,7 +134,7 @@ TEST(ColorDialog, TheRunUsesTheNewPair) {
 // --- Memory-range dialog ---
 
 TEST(MemoryRangeDialog, ScreenTexts) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s2~");
     const auto& screens = h.input.screensAtKeyWaits;
     ASSERT_EQ(screens.size(), 4u);  // menu, Setup, the start entry, the end entry
@@ -162,7 +162,7 @@ TEST(MemoryRangeDialog, ScreenTexts) {
 // Enter twice keeps $0000-$1FFF, counts the size without one end, clears every word of the
 // range (the write-protected ones loaded from a ROM file too) and forgets the loaded file.
 TEST(MemoryRangeDialog, EnterTwiceClearsTheDefaultRange) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     MemoryBus& bus = h.e().machine.bus;
     std::istringstream rom("M0000=1111\nM0010=2222\nM1fff=3333\nM2000=4444\n");
     loadRomStream(bus, rom);
@@ -198,7 +198,7 @@ TEST(MemoryRangeDialog, EndAddressEntries) {
         {" 12", 0x1FFF},        {"-5", 0x1FFF},         {"", 0x1FFF},
     };
     for (const Case& c : cases) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         runKeys(h, std::string("s2~") + c.entry + "~");
         EXPECT_EQ(h.e().settings.memoryEnd, c.end) << c.entry;
         EXPECT_EQ(h.e().settings.memorySize, c.end) << c.entry;
@@ -207,7 +207,7 @@ TEST(MemoryRangeDialog, EndAddressEntries) {
 }
 
 TEST(MemoryRangeDialog, EndBelowStartWrapsTheSizeAndClearsNothing) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     MemoryBus& bus = h.e().machine.bus;
     bus.memory[0x00FF] = 0xAAAA;
     bus.memory[0x0100] = 0xBBBB;
@@ -223,7 +223,7 @@ TEST(MemoryRangeDialog, EndBelowStartWrapsTheSizeAndClearsNothing) {
 
 // A range up to $FFFF maps the vectors as plain RAM and stops there, without wrapping.
 TEST(MemoryRangeDialog, RangeToTheLastAddressDoesNotWrap) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     MemoryBus& bus = h.e().machine.bus;
     bus.memory[0x0000] = 0x5555;
     bus.writeProtect[0xFFFF] = true;
@@ -242,7 +242,7 @@ TEST(MemoryRangeDialog, RangeToTheLastAddressDoesNotWrap) {
 // --- The number dialogs ---
 
 TEST(EditorStartDialog, ScreenAndEntries) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h,
             "s3$1234~"
             "3x~3~3$~3100000~3");
@@ -263,7 +263,7 @@ TEST(EditorStartDialog, ScreenAndEntries) {
 }
 
 TEST(SlowModeWaitDialog, ScreenAndDecimalEntriesOnly) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "sa");
     const std::vector<std::string> expected = {
         "Set slow mode wait period",
@@ -288,17 +288,17 @@ TEST(SlowModeWaitDialog, ScreenAndDecimalEntriesOnly) {
         {"250", 250}, {"100000", 100000},         {"12ms", 12},       {"$10", 50}, {"", 50},
         {"x", 50},    {"2147483647", 2147483647}, {"2147483648", 50}, {" 5", 50}};
     for (const Case& c : cases) {
-        HeadlessEmulator each;
+        ScriptedEmulator each;
         runKeys(each, std::string("sa") + c.entry + "~");
         EXPECT_EQ(each.e().settings.slowModeWaitMs, c.wait) << c.entry;
     }
-    HeadlessEmulator shown;
+    ScriptedEmulator shown;
     runKeys(shown, "sa250~");
     EXPECT_EQ(rowOf(lastScreen(shown), 12), entry(" A. Set slow mode wait period", "[250ms]"));
 }
 
 TEST(TabDialogs, ScreensAndEntries) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h,
             "se12~f"
             "0~f$9~e~");

@@ -9,15 +9,15 @@ namespace {
 
 using testing::attributeOf;
 using testing::entry;
-using testing::HeadlessEmulator;
 using testing::kValueColumn;
 using testing::lastScreen;
 using testing::rowOf;
 using testing::rowsOf;
 using testing::runKeys;
+using testing::ScriptedEmulator;
 
 TEST(SetupMenu, StartUpScreenTextsAndColors) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s");
     const ConsoleScreen& screen = lastScreen(h);
     const std::vector<std::string> expected = {
@@ -92,7 +92,7 @@ TEST(SetupMenu, TogglesFlipTheirFieldAndWord) {
         {'d', 15, "[ENABLED]", "[DISABLED]", 12},
     };
     for (const Toggle& toggle : toggles) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         runKeys(h, std::string("s") + toggle.key + toggle.key);
         const auto& screens = h.input.screensAtKeyWaits;
         ASSERT_EQ(screens.size(), 4u);
@@ -107,7 +107,7 @@ TEST(SetupMenu, TogglesFlipTheirFieldAndWord) {
         }
         EXPECT_EQ(rowOf(screens[3], toggle.row), rowOf(screens[1], toggle.row)) << toggle.key;
     }
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s456789bcd");
     const Settings& s = h.e().settings;
     EXPECT_TRUE(s.executionLogging);
@@ -122,7 +122,7 @@ TEST(SetupMenu, TogglesFlipTheirFieldAndWord) {
 }
 
 TEST(SetupMenu, UndoRightAfterStartUpOnlyIgnoresInvalidOperations) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "su");
     const auto& screens = h.input.screensAtKeyWaits;
     ASSERT_EQ(screens.size(), 3u);
@@ -140,7 +140,7 @@ TEST(SetupMenu, UndoRightAfterStartUpOnlyIgnoresInvalidOperations) {
 
 // Undo writes its fixed values over every option but leaves the memory range and memory.
 TEST(SetupMenu, UndoRestoresEverythingButTheMemoryRange) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     h.e().machine.bus.memory[0x0100] = 0x1234;
     runKeys(h, "s14ey3$40~a9~e3~f2~456789bcd2$100~$1ff~u");
     Settings expected;
@@ -156,7 +156,7 @@ TEST(SetupMenu, UndoRestoresEverythingButTheMemoryRange) {
 
 TEST(SetupMenu, SaveAndLoadKeysOnlyRedraw) {
     for (const char* keys : {"ss", "sl", "sS", "sL", "sx", "sR"}) {
-        HeadlessEmulator h;
+        ScriptedEmulator h;
         h.e().front.fileLoaded = true;
         runKeys(h, keys);
         const auto& screens = h.input.screensAtKeyWaits;
@@ -170,7 +170,7 @@ TEST(SetupMenu, SaveAndLoadKeysOnlyRedraw) {
 }
 
 TEST(SetupMenu, ReturnKeyGoesBackToTheMainMenu) {
-    HeadlessEmulator h;
+    ScriptedEmulator h;
     runKeys(h, "s4r");
     EXPECT_EQ(rowOf(lastScreen(h), 4), "Select a function to continue.");
     EXPECT_EQ(h.e().front.menuSelection, MenuSelection::Menu);

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "support/headless_emulator.h"
+#include "support/scripted_emulator.h"
 
 namespace vireo::testing {
 
 // Types `keys`, where '~' stands for Enter, then runs the main loop until the script ends.
 // Every screen that waited for a key is kept.
-inline void runKeys(HeadlessEmulator& h, std::string_view keys) {
+inline void runKeys(ScriptedEmulator& h, std::string_view keys) {
     for (char c : keys) {
         if (c == '~') h.press(VkEnter);
         else h.type(std::string(1, c));
@@ -29,7 +29,7 @@ inline std::uint8_t attributeOf(const ConsoleScreen& screen, int x, int y) {
 }
 
 // The screen that waited for the last key (the one the closed input ended).
-inline const ConsoleScreen& lastScreen(const HeadlessEmulator& h) {
+inline const ConsoleScreen& lastScreen(const ScriptedEmulator& h) {
     return h.input.screensAtKeyWaits.back();
 }
 

@@ -3,10 +3,10 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 
 // The page's side, in web_terminal.js (JavaScript bodies, which clang-format would mangle).
 // clang-format off
@@ -31,14 +31,7 @@ namespace vireo {
 
 namespace {
 
-constexpr auto kEscapeSilence = std::chrono::milliseconds(50);  // a lone Esc after this
-
 SteadyTime now() { return std::chrono::steady_clock::now(); }
-
-void moveDecodedToPending(WebTerminal& terminal) {
-    for (const KeyEvent& event : terminal.decoded) terminal.pending.push_back(event);
-    terminal.decoded.clear();
-}
 
 // Decodes the bytes the page has queued.
 void readInput(WebTerminal& terminal, SteadyTime at) {
@@ -46,51 +39,24 @@ void readInput(WebTerminal& terminal, SteadyTime at) {
     for (;;) {
         const int count = vireo_web_take_input(bytes, static_cast<int>(sizeof bytes));
         if (count <= 0) return;
-        decodeBytes(terminal.decoder, bytes, static_cast<std::size_t>(count), terminal.decoded);
-        moveDecodedToPending(terminal);
-        terminal.lastInputTime = at;
+        takeBytes(terminal.keys, bytes, static_cast<std::size_t>(count), at);
     }
 }
 
-// A held Esc (or unfinished sequence) becomes keys after enough silence.
-void settleHeldBytes(WebTerminal& terminal, SteadyTime at) {
-    if (!decoderHasPartial(terminal.decoder) || at - terminal.lastInputTime < kEscapeSilence)
-        return;
-    decodeTimeout(terminal.decoder, terminal.decoded);
-    moveDecodedToPending(terminal);
-}
-
-KeyEvent takePending(WebTerminal& terminal) {
-    KeyEvent event = terminal.pending.front();
-    terminal.pending.pop_front();
-    return event;
-}
-
-// Milliseconds for a wait of `duration`, rounded up, between 0 and INT_MAX.
-int waitMilliseconds(SteadyTime::duration duration) {
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
-    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, INT_MAX));
-}
-
-// Waits, with the browser running, until a key is decoded and waiting in `pending` or
-// `deadline` (when given) has passed. A held Esc becomes a key after its silence.
+// Waits, with the browser running, until a key is decoded and waiting or `deadline` (when
+// given) has passed. A held Esc becomes a key after its silence.
 void awaitKey(WebTerminal& terminal, std::optional<SteadyTime> deadline) {
     for (;;) {
         readInput(terminal, now());
-        if (!terminal.pending.empty()) return;
+        if (keyWaiting(terminal.keys)) return;
         const SteadyTime at = now();
-        int timeoutMs = deadline ? waitMilliseconds(*deadline - at) : -1;
-        if (decoderHasPartial(terminal.decoder)) {
-            const SteadyTime silenceEnds = terminal.lastInputTime + kEscapeSilence;
-            if (at >= silenceEnds) {
-                settleHeldBytes(terminal, silenceEnds);
-                continue;
-            }
-            const int untilSilence = waitMilliseconds(silenceEnds - at);
-            timeoutMs = timeoutMs < 0 ? untilSilence : std::min(timeoutMs, untilSilence);
+        if (const std::optional<SteadyTime> silence = silenceEnds(terminal.keys);
+            silence && at >= *silence) {
+            settleHeldBytes(terminal.keys, at, false);
+            continue;
         }
         if (deadline && at >= *deadline) return;
-        vireo_web_wait_for_input(timeoutMs);
+        vireo_web_wait_for_input(keyWaitMilliseconds(terminal.keys, at, deadline));
         terminal.lastBrowserTurn = now();
     }
 }
@@ -121,57 +87,63 @@ void closeTerminal(WebTerminal& terminal) {
     forgetShownScreen(terminal.shown);
 }
 
-void lookAtOnce(WebTerminal& terminal) {
-    lookAtNextCall(terminal.inputLook);
-    lookAtNextCall(terminal.renderLook);
+WebTerminal::~WebTerminal() { closeTerminal(*this); }
+
+void WebTerminal::lookAtOnce() {
+    lookAtNextCall(pollPacing.throttle);
+    lookAtNextCall(framePacing.throttle);
 }
 
 // A run at full speed comes here every few hundred passes; at most once a millisecond it
 // looks at the page's queue, and every kBrowserTurnInterval it first gives the browser its
 // turn (so a key typed during the run is in the queue by then).
-std::optional<KeyEvent> pollKeyEvent(WebTerminal& terminal, const ConsoleScreen& /*screen*/) {
-    if (!terminal.pending.empty()) return takePending(terminal);
-    SteadyTime at;
-    if (!timeToLook(terminal.inputLook, at)) return std::nullopt;
-    if (at - terminal.lastInputPoll < kInputPollInterval) return std::nullopt;
-    if (at - terminal.lastBrowserTurn >= kBrowserTurnInterval) {
+std::optional<KeyEvent> WebTerminal::pollKey(const ConsoleScreen& /*screen*/) {
+    if (keyWaiting(keys)) return takeKey(keys);
+    if (!timeToLook(pollPacing.throttle)) return std::nullopt;
+    SteadyTime at = now();
+    if (!inputPollDueAt(pollPacing, at)) return std::nullopt;
+    if (at - lastBrowserTurn >= kBrowserTurnInterval) {
         vireo_web_browser_turn();
-        at = terminal.lastBrowserTurn = now();
+        at = pollPacing.lastPoll = lastBrowserTurn = now();
     }
-    terminal.lastInputPoll = at;
-    readInput(terminal, at);
-    settleHeldBytes(terminal, at);
-    if (!terminal.pending.empty()) return takePending(terminal);
+    readInput(*this, at);
+    settleHeldBytes(keys, at, false);
+    if (keyWaiting(keys)) return takeKey(keys);
     return std::nullopt;
 }
 
-KeyEvent waitKeyEvent(WebTerminal& terminal, const ConsoleScreen& /*screen*/) {
-    lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
-    awaitKey(terminal, std::nullopt);
-    return takePending(terminal);
+KeyEvent WebTerminal::waitKey(const ConsoleScreen& /*screen*/) {
+    lookAtNextCall(pollPacing.throttle);  // after a wait, polls look at once again
+    awaitKey(*this, std::nullopt);
+    return takeKey(keys);
 }
 
-void sleepUntilKey(WebTerminal& terminal, const ConsoleScreen& /*screen*/, int milliseconds) {
-    awaitKey(terminal, now() + std::chrono::milliseconds(milliseconds));
+void WebTerminal::sleep(const ConsoleScreen& /*screen*/, int milliseconds) {
+    std::this_thread::yield();
+    if (milliseconds > 0) awaitKey(*this, now() + std::chrono::milliseconds(milliseconds));
 }
 
-void renderNow(WebTerminal& terminal, const ConsoleScreen& screen) {
-    if (!terminal.open) return;
-    terminal.frame.clear();
-    appendAnsiFrame(terminal.shown, screen, terminal.frame);
-    if (!terminal.frame.empty())
-        vireo_web_write(terminal.frame.data(), static_cast<int>(terminal.frame.size()));
-    terminal.lastFrame = now();
+void WebTerminal::renderNow(const ConsoleScreen& screen) {
+    if (!open) return;
+    frame.clear();
+    appendAnsiFrame(shown, screen, frame);
+    if (!frame.empty()) vireo_web_write(frame.data(), static_cast<int>(frame.size()));
+    framePacing.lastFrame = now();
 }
 
-bool renderDue(WebTerminal& terminal) {
-    if (!terminal.open) return false;
-    SteadyTime at;
-    return timeToLook(terminal.renderLook, at) && at - terminal.lastFrame >= kFrameInterval;
+bool WebTerminal::renderDue() {
+    if (!open) return false;
+    return timeToLook(framePacing.throttle) && frameDueAt(framePacing, now());
 }
 
-void renderIfDue(WebTerminal& terminal, const ConsoleScreen& screen) {
-    if (renderDue(terminal)) renderNow(terminal, screen);
+std::unique_ptr<TerminalBackend> openPlatformTerminal(std::string_view title) {
+    auto terminal = std::make_unique<WebTerminal>();
+    if (!openTerminal(*terminal, title)) return nullptr;
+    return terminal;
 }
+
+// In the browser, main has returned to the page at its first key wait, and resumed since: a
+// return from main would reach no one, so the program ends with its status here.
+int programExitStatus(int exitCode) { std::exit(exitCode); }
 
 }  // namespace vireo

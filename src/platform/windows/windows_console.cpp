@@ -1,4 +1,4 @@
-#include "console/windows_console.h"
+#include "platform/windows/windows_console.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "console/cp437.h"
-#include "console/windows_api.h"
-#include "console/windows_restore.h"
-#include "console/windows_translate.h"
+#include "platform/windows/windows_api.h"
+#include "platform/windows/windows_restore.h"
+#include "platform/windows/windows_translate.h"
 
 namespace vireo {
 
@@ -141,87 +141,92 @@ void closeTerminal(WindowsConsole& console) {
     console.shown.clear();
 }
 
-void renderNow(WindowsConsole& console, const ConsoleScreen& screen) {
-    if (!console.open) return;
-    console.lastFrame = std::chrono::steady_clock::now();
+WindowsConsole::~WindowsConsole() { closeTerminal(*this); }
+
+void WindowsConsole::renderNow(const ConsoleScreen& screen) {
+    if (!open) return;
+    framePacing.lastFrame = std::chrono::steady_clock::now();
     if (!beginConsoleDrawing()) return;
-    HANDLE buffer = console.screenBuffer;
-    const CellRegion region = changedRegion(console.shown, screen);
-    if (!isEmpty(region) && !writeRegion(buffer, screen, region)) {
-        console.shown.clear();  // unknown what arrived: write everything next time
+    const CellRegion region = changedRegion(shown, screen);
+    if (!isEmpty(region) && !writeRegion(screenBuffer, screen, region)) {
+        shown.clear();  // unknown what arrived: write everything next time
     } else {
-        console.shown.assign(screen.cells.begin(), screen.cells.end());
+        shown.assign(screen.cells.begin(), screen.cells.end());
     }
     const int cursorX = std::clamp(screen.cursorX, 0, kConsoleColumns - 1);
     const int cursorY = std::clamp(screen.cursorY, 0, kConsoleRows - 1);
-    if (cursorX != console.shownCursorX || cursorY != console.shownCursorY) {
-        SetConsoleCursorPosition(buffer,
+    if (cursorX != shownCursorX || cursorY != shownCursorY) {
+        SetConsoleCursorPosition(screenBuffer,
                                  COORD{static_cast<SHORT>(cursorX), static_cast<SHORT>(cursorY)});
-        console.shownCursorX = cursorX;
-        console.shownCursorY = cursorY;
+        shownCursorX = cursorX;
+        shownCursorY = cursorY;
     }
     // One bell when it rang since the last frame, however often that was.
-    if (screen.bellCount != console.shownBellCount) {
+    if (screen.bellCount != shownBellCount) {
         DWORD written = 0;
-        WriteConsoleW(buffer, L"\a", 1, &written, nullptr);
-        console.shownBellCount = screen.bellCount;
+        WriteConsoleW(screenBuffer, L"\a", 1, &written, nullptr);
+        shownBellCount = screen.bellCount;
     }
     endConsoleDrawing();
 }
 
-bool renderDue(WindowsConsole& console) {
-    if (!console.open) return false;
-    SteadyTime now;
-    return timeToLook(console.renderLook, now) && now - console.lastFrame >= kFrameInterval;
+bool WindowsConsole::renderDue() {
+    if (!open) return false;
+    return timeToLook(framePacing.throttle) &&
+           frameDueAt(framePacing, std::chrono::steady_clock::now());
 }
 
-void renderIfDue(WindowsConsole& console, const ConsoleScreen& screen) {
-    if (renderDue(console)) renderNow(console, screen);
+void WindowsConsole::lookAtOnce() {
+    lookAtNextCall(pollPacing.throttle);
+    lookAtNextCall(framePacing.throttle);
 }
 
-void lookAtOnce(WindowsConsole& console) {
-    lookAtNextCall(console.inputLook);
-    lookAtNextCall(console.renderLook);
-}
-
-std::optional<KeyEvent> pollKeyEvent(WindowsConsole& console, const ConsoleScreen&) {
-    if (!console.pending.empty()) return takePending(console);
-    if (console.endOfInput) return closedEvent();
-    SteadyTime now;
-    if (!timeToLook(console.inputLook, now)) return std::nullopt;
-    if (now - console.lastInputPoll < kInputPollInterval) return std::nullopt;
-    console.lastInputPoll = now;
+std::optional<KeyEvent> WindowsConsole::pollKey(const ConsoleScreen& /*screen*/) {
+    if (!pending.empty()) return takePending(*this);
+    if (endOfInput) return closedEvent();
+    if (!timeToLook(pollPacing.throttle)) return std::nullopt;
+    if (!inputPollDueAt(pollPacing, std::chrono::steady_clock::now())) return std::nullopt;
     DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(console.input, &waiting)) console.endOfInput = true;
-    else if (waiting > 0 && !readRecords(console)) console.endOfInput = true;
-    if (!console.pending.empty()) return takePending(console);
-    if (console.endOfInput) return closedEvent();
+    if (!GetNumberOfConsoleInputEvents(input, &waiting)) endOfInput = true;
+    else if (waiting > 0 && !readRecords(*this)) endOfInput = true;
+    if (!pending.empty()) return takePending(*this);
+    if (endOfInput) return closedEvent();
     return std::nullopt;
 }
 
-KeyEvent waitKeyEvent(WindowsConsole& console, const ConsoleScreen&) {
-    lookAtNextCall(console.inputLook);  // after a wait, polls look at once again
+KeyEvent WindowsConsole::waitKey(const ConsoleScreen& /*screen*/) {
+    lookAtNextCall(pollPacing.throttle);  // after a wait, polls look at once again
     for (;;) {
-        if (!console.pending.empty()) return takePending(console);
-        if (console.endOfInput) return closedEvent();
-        if (!readRecords(console)) console.endOfInput = true;
+        if (!pending.empty()) return takePending(*this);
+        if (endOfInput) return closedEvent();
+        if (!readRecords(*this)) endOfInput = true;
     }
 }
 
-void sleepUntilKey(WindowsConsole& console, const ConsoleScreen&, int milliseconds) {
+void WindowsConsole::sleep(const ConsoleScreen& /*screen*/, int milliseconds) {
+    std::this_thread::yield();
+    if (milliseconds <= 0) return;
     const SteadyTime deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (console.pending.empty() && !console.endOfInput) {
+    while (pending.empty() && !endOfInput) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
-        const DWORD waited = WaitForSingleObject(console.input, static_cast<DWORD>(left.count()));
+        const DWORD waited = WaitForSingleObject(input, static_cast<DWORD>(left.count()));
         if (waited == WAIT_TIMEOUT) return;
         // Signalled: records are waiting, so the read returns at once.
-        if (waited != WAIT_OBJECT_0 || !readRecords(console)) console.endOfInput = true;
+        if (waited != WAIT_OBJECT_0 || !readRecords(*this)) endOfInput = true;
     }
     // End of input is no key: the rest of the wait is slept, and the next poll reports it.
-    if (console.pending.empty()) std::this_thread::sleep_until(deadline);
+    if (pending.empty()) std::this_thread::sleep_until(deadline);
 }
+
+std::unique_ptr<TerminalBackend> openPlatformTerminal(std::string_view title) {
+    auto console = std::make_unique<WindowsConsole>();
+    if (!openTerminal(*console, title)) return nullptr;
+    return console;
+}
+
+int programExitStatus(int exitCode) { return exitCode; }
 
 }  // namespace vireo

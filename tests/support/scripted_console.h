@@ -1,28 +1,25 @@
-// A headless console for tests: scripted keys, screen text and attributes readable.
+// A console on scripted keys for tests: keys typed into the script, the screen's text and
+// attributes readable.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "support/scripted_keys.h"
 
 namespace vireo::testing {
 
-// Queues typed text: each character one keystroke.
-inline void typeKeys(HeadlessInput& input, std::string_view text) {
-    for (char c : text) input.script.push_back(characterKey(static_cast<std::uint8_t>(c)));
-}
-
-struct HeadlessConsole {
+struct ScriptedConsole {
     Settings settings;
-    HeadlessInput input;
+    ScriptedKeys input;
     Console console;
 
-    HeadlessConsole() {
+    ScriptedConsole() {
         console.settings = &settings;
-        console.headless = &input;
+        console.backend = &input;
     }
-    HeadlessConsole(const HeadlessConsole&) = delete;
+    ScriptedConsole(const ScriptedConsole&) = delete;
 
     void type(std::string_view text) { typeKeys(input, text); }
     void press(int virtualKey) { input.script.push_back(specialKey(virtualKey)); }

@@ -1,10 +1,10 @@
-#include "console/windows_restore.h"
+#include "platform/windows/windows_restore.h"
 
 #include <array>
 #include <csignal>
 #include <cstdlib>
 
-#include "console/windows_api.h"
+#include "platform/windows/windows_api.h"
 
 namespace vireo {
 

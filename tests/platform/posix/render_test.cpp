@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 namespace vireo {
 namespace {

@@ -1,20 +1,18 @@
 // The terminal's life (raw mode, alternate screen, title, restore) and its keyboard.
-#include "console/posix_terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <optional>
 #include <thread>
 
-#include "console/posix_io.h"
-#include "console/terminal_restore.h"
+#include "common/platform_io.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace vireo {
 
@@ -23,8 +21,6 @@ namespace {
 // Back to what the user had: plain colours, a visible cursor, line wrapping, the normal
 // screen and the title that was pushed when the terminal was opened.
 constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
-
-constexpr auto kEscapeSilence = std::chrono::milliseconds(50);  // a lone Esc after this
 
 termios rawModeOf(const termios& saved) {
     termios raw = saved;
@@ -39,42 +35,24 @@ termios rawModeOf(const termios& saved) {
     return raw;
 }
 
-void moveDecodedToPending(PosixTerminal& terminal) {
-    for (const KeyEvent& event : terminal.decoded) terminal.pending.push_back(event);
-    terminal.decoded.clear();
-}
+SteadyTime clockNow() { return std::chrono::steady_clock::now(); }
 
 // Reads what the terminal has sent (poll said it is there). End of file or an error other
 // than an interruption (EIO after a hang-up) ends the input for good.
 void readInput(PosixTerminal& terminal, SteadyTime now) {
-    std::uint8_t bytes[256];
-    for (;;) {
-        ssize_t n = ::read(terminal.inputFd, bytes, sizeof bytes);
-        if (n > 0) {
-            decodeBytes(terminal.decoder, bytes, static_cast<std::size_t>(n), terminal.decoded);
-            moveDecodedToPending(terminal);
-            terminal.lastInputTime = now;
-            return;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    char bytes[256];
+    const std::ptrdiff_t n = readBytes(terminal.inputFd, bytes, sizeof bytes);
+    if (n > 0) {
+        takeBytes(terminal.keys, reinterpret_cast<const std::uint8_t*>(bytes),
+                  static_cast<std::size_t>(n), now);
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
         terminal.endOfInput = true;
-        return;
     }
 }
 
 // A held Esc (or unfinished sequence) becomes keys after enough silence, or at end of input.
 void settleHeldBytes(PosixTerminal& terminal, SteadyTime now) {
-    if (!decoderHasPartial(terminal.decoder)) return;
-    if (!terminal.endOfInput && now - terminal.lastInputTime < kEscapeSilence) return;
-    decodeTimeout(terminal.decoder, terminal.decoded);
-    moveDecodedToPending(terminal);
-}
-
-KeyEvent takePending(PosixTerminal& terminal) {
-    KeyEvent event = terminal.pending.front();
-    terminal.pending.pop_front();
-    return event;
+    settleHeldBytes(terminal.keys, now, terminal.endOfInput);
 }
 
 // Waits until input is readable, a resize arrives (or a continue after a stop, which asks
@@ -105,36 +83,26 @@ int waitForInput(int fd, int timeoutMs) {
     return result;
 }
 
-// Milliseconds for a wait of `duration`, rounded up, between 0 and INT_MAX.
-int waitMilliseconds(SteadyTime::duration duration) {
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
-    return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, INT_MAX));
-}
-
-// Waits until a key is decoded and waiting in `pending`, input has ended, or `deadline`
-// (when given) has passed. Reads what arrives; a held Esc becomes a key after its silence;
-// a resize repaints `screen`.
+// Waits until a key is decoded and waiting, input has ended, or `deadline` (when given) has
+// passed. Reads what arrives; a held Esc becomes a key after its silence; a resize repaints
+// `screen`.
 void awaitKey(PosixTerminal& terminal, const ConsoleScreen& screen,
               std::optional<SteadyTime> deadline) {
     for (;;) {
-        if (!terminal.pending.empty() || terminal.endOfInput) return;
-        if (resizeRequested()) renderNow(terminal, screen);
-        const SteadyTime now = std::chrono::steady_clock::now();
+        if (keyWaiting(terminal.keys) || terminal.endOfInput) return;
+        if (resizeRequested()) terminal.renderNow(screen);
+        const SteadyTime now = clockNow();
         if (deadline && now >= *deadline) return;
-        int timeoutMs = deadline ? waitMilliseconds(*deadline - now) : -1;
-        if (decoderHasPartial(terminal.decoder)) {
-            const SteadyTime silenceEnds = terminal.lastInputTime + kEscapeSilence;
-            if (now >= silenceEnds) {
-                settleHeldBytes(terminal, silenceEnds);
-                continue;
-            }
-            const int untilSilence = waitMilliseconds(silenceEnds - now);
-            timeoutMs = timeoutMs < 0 ? untilSilence : std::min(timeoutMs, untilSilence);
+        if (const std::optional<SteadyTime> silence = silenceEnds(terminal.keys);
+            silence && now >= *silence) {
+            settleHeldBytes(terminal, now);
+            continue;
         }
-        const int ready = waitForInput(terminal.inputFd, timeoutMs);
-        if (ready > 0) readInput(terminal, std::chrono::steady_clock::now());
+        const int ready =
+            waitForInput(terminal.inputFd, keyWaitMilliseconds(terminal.keys, now, deadline));
+        if (ready > 0) readInput(terminal, clockNow());
         else if (ready < 0 && errno != EINTR) terminal.endOfInput = true;
-        if (terminal.endOfInput) settleHeldBytes(terminal, std::chrono::steady_clock::now());
+        if (terminal.endOfInput) settleHeldBytes(terminal, clockNow());
     }
 }
 
@@ -149,7 +117,7 @@ bool takeTerminal(PosixTerminal& terminal, const termios& saved, const termios& 
         disarmTerminalRestore();
         return false;
     }
-    writeAllBytes(terminal.outputFd, enter);
+    writeToTerminal(terminal.outputFd, enter);
     return true;
 }
 
@@ -199,40 +167,50 @@ void closeTerminal(PosixTerminal& terminal) {
     forgetShownScreen(terminal.shown);
 }
 
-void lookAtOnce(PosixTerminal& terminal) {
-    lookAtNextCall(terminal.inputLook);
-    lookAtNextCall(terminal.renderLook);
+PosixTerminal::~PosixTerminal() { closeTerminal(*this); }
+
+void PosixTerminal::lookAtOnce() {
+    lookAtNextCall(pollPacing.throttle);
+    lookAtNextCall(framePacing.throttle);
 }
 
-std::optional<KeyEvent> pollKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    if (!terminal.pending.empty()) return takePending(terminal);
-    if (terminal.endOfInput) return closedEvent();
-    if (resizeRequested()) renderNow(terminal, screen);
-    SteadyTime now;
-    if (!timeToLook(terminal.inputLook, now)) return std::nullopt;
-    if (now - terminal.lastInputPoll < kInputPollInterval) return std::nullopt;
-    terminal.lastInputPoll = now;
-    pollfd input{terminal.inputFd, POLLIN, 0};
-    if (::poll(&input, 1, 0) > 0) readInput(terminal, now);
-    settleHeldBytes(terminal, now);
-    if (!terminal.pending.empty()) return takePending(terminal);
-    if (terminal.endOfInput) return closedEvent();
+std::optional<KeyEvent> PosixTerminal::pollKey(const ConsoleScreen& screen) {
+    if (keyWaiting(keys)) return takeKey(keys);
+    if (endOfInput) return closedEvent();
+    if (resizeRequested()) renderNow(screen);
+    if (!timeToLook(pollPacing.throttle)) return std::nullopt;
+    const SteadyTime now = clockNow();
+    if (!inputPollDueAt(pollPacing, now)) return std::nullopt;
+    pollfd input{inputFd, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0) readInput(*this, now);
+    settleHeldBytes(*this, now);
+    if (keyWaiting(keys)) return takeKey(keys);
+    if (endOfInput) return closedEvent();
     return std::nullopt;
 }
 
-KeyEvent waitKeyEvent(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    lookAtNextCall(terminal.inputLook);  // after a wait, polls look at once again
-    awaitKey(terminal, screen, std::nullopt);
-    if (!terminal.pending.empty()) return takePending(terminal);
+KeyEvent PosixTerminal::waitKey(const ConsoleScreen& screen) {
+    lookAtNextCall(pollPacing.throttle);  // after a wait, polls look at once again
+    awaitKey(*this, screen, std::nullopt);
+    if (keyWaiting(keys)) return takeKey(keys);
     return closedEvent();
 }
 
-void sleepUntilKey(PosixTerminal& terminal, const ConsoleScreen& screen, int milliseconds) {
-    const SteadyTime deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    awaitKey(terminal, screen, deadline);
+void PosixTerminal::sleep(const ConsoleScreen& screen, int milliseconds) {
+    std::this_thread::yield();
+    if (milliseconds <= 0) return;
+    const SteadyTime deadline = clockNow() + std::chrono::milliseconds(milliseconds);
+    awaitKey(*this, screen, deadline);
     // End of input is no key: the rest of the wait is slept, and the next poll reports it.
-    if (terminal.pending.empty() && terminal.endOfInput) std::this_thread::sleep_until(deadline);
+    if (!keyWaiting(keys) && endOfInput) std::this_thread::sleep_until(deadline);
 }
+
+std::unique_ptr<TerminalBackend> openPlatformTerminal(std::string_view title) {
+    auto terminal = std::make_unique<PosixTerminal>();
+    if (!openTerminal(*terminal, title)) return nullptr;
+    return terminal;
+}
+
+int programExitStatus(int exitCode) { return exitCode; }
 
 }  // namespace vireo

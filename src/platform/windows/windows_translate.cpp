@@ -1,4 +1,4 @@
-#include "console/windows_translate.h"
+#include "platform/windows/windows_translate.h"
 
 #include "console/cp437.h"
 

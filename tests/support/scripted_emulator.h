@@ -1,4 +1,4 @@
-// A whole emulator on the headless console, for screen tests of the front end.
+// A whole emulator on scripted keys, for screen tests of the front end.
 #pragma once
 
 #include <memory>
@@ -8,16 +8,16 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/startup.h"
-#include "support/headless_console.h"
+#include "support/scripted_console.h"
 
 namespace vireo::testing {
 
-struct HeadlessEmulator {
-    HeadlessInput input;
+struct ScriptedEmulator {
+    ScriptedKeys input;
     std::unique_ptr<Emulator> emulator = std::make_unique<Emulator>();
 
-    explicit HeadlessEmulator(const std::vector<std::string>& arguments = {}) {
-        emulator->console.headless = &input;
+    explicit ScriptedEmulator(const std::vector<std::string>& arguments = {}) {
+        emulator->console.backend = &input;
         startEmulator(*emulator, arguments);
     }
 

@@ -5,9 +5,8 @@
 #include <algorithm>
 
 #include "console/ansi_frame.h"
-#include "console/posix_io.h"
-#include "console/posix_terminal.h"
-#include "console/terminal_restore.h"
+#include "platform/posix/posix_terminal.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace vireo {
 
@@ -94,24 +93,20 @@ void buildFrame(PosixTerminal& terminal, const ConsoleScreen& screen, std::strin
     appendAnsiFrame(terminal.shown, screen, out);
 }
 
-void renderNow(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    if (!terminal.open) return;
-    takeResize(terminal);
-    buildFrame(terminal, screen, terminal.frame);
-    if (!terminal.frame.empty() && !writeAllBytes(terminal.outputFd, terminal.frame))
-        forgetShownScreen(terminal.shown);  // unknown what arrived: paint everything next time
-    terminal.lastFrame = std::chrono::steady_clock::now();
+void PosixTerminal::renderNow(const ConsoleScreen& screen) {
+    if (!open) return;
+    takeResize(*this);
+    buildFrame(*this, screen, frame);
+    if (!frame.empty() && !writeToTerminal(outputFd, frame))
+        forgetShownScreen(shown);  // unknown what arrived: paint everything next time
+    framePacing.lastFrame = std::chrono::steady_clock::now();
 }
 
-bool renderDue(PosixTerminal& terminal) {
-    if (!terminal.open) return false;
+bool PosixTerminal::renderDue() {
+    if (!open) return false;
     if (resizeRequested()) return true;
-    SteadyTime now;
-    return timeToLook(terminal.renderLook, now) && now - terminal.lastFrame >= kFrameInterval;
-}
-
-void renderIfDue(PosixTerminal& terminal, const ConsoleScreen& screen) {
-    if (renderDue(terminal)) renderNow(terminal, screen);
+    return timeToLook(framePacing.throttle) &&
+           frameDueAt(framePacing, std::chrono::steady_clock::now());
 }
 
 }  // namespace vireo

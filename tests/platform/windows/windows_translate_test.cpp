@@ -1,7 +1,7 @@
 // What the Windows console backend makes of the console's key records and of the model's
 // changes. The backend itself runs only on Windows (scripts/windows-build.sh checks it under
 // wine); these rules are plain code and are checked on every build.
-#include "console/windows_translate.h"
+#include "platform/windows/windows_translate.h"
 
 #include <gtest/gtest.h>
 

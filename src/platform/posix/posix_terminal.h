@@ -1,25 +1,25 @@
 // The POSIX terminal backend: raw mode, alternate screen, title, a diff renderer of the
 // console model, the key decoder on standard input, and restoring the terminal on every way
-// out. This is the only code that talks to termios, signals and file descriptors; the
-// functions every backend has are declared in terminal_backend.h.
+// out. This is the only code that talks to termios, signals and terminal descriptors; what
+// every backend does is declared in terminal_backend.h.
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/ansi_frame.h"
 #include "console/console_screen.h"
-#include "console/key_decoder.h"
 #include "console/key_event.h"
+#include "console/key_input.h"
 #include "console/look_throttle.h"
 #include "console/terminal_backend.h"
 
 namespace vireo {
 
-struct PosixTerminal {
+struct PosixTerminal final : TerminalBackend {
     int inputFd = 0;
     int outputFd = 1;
     bool open = false;
@@ -27,18 +27,29 @@ struct PosixTerminal {
     int width = 80, height = 25;
     bool tooSmall = false;
     bool noticeShown = false;  // the "enlarge the terminal" notice is on the screen
-    SteadyTime lastFrame{};
-    LookThrottle renderLook;
-    // Input: the descriptor is polled at most about once a millisecond by pollKeyEvent.
-    LookThrottle inputLook;
-    SteadyTime lastInputPoll{};
-    SteadyTime lastInputTime{};  // when bytes last arrived (a held Esc waits ~50 ms after)
-    KeyDecoder decoder;
-    std::vector<KeyEvent> decoded;  // scratch for the decoder, reused
-    std::deque<KeyEvent> pending;   // decoded, not yet taken
+    FramePacing framePacing;
+    // Input: the descriptor is polled at most about once a millisecond by pollKey.
+    InputPacing pollPacing;
+    KeyInput keys;
     bool endOfInput = false;
     std::string frame;  // reused output buffer
+
+    PosixTerminal() = default;
+    ~PosixTerminal() override;
+    std::optional<KeyEvent> pollKey(const ConsoleScreen& screen) override;
+    KeyEvent waitKey(const ConsoleScreen& screen) override;
+    void lookAtOnce() override;
+    void renderNow(const ConsoleScreen& screen) override;
+    bool renderDue() override;
+    void sleep(const ConsoleScreen& screen, int milliseconds) override;
+    [[nodiscard]] LookPace lookPace() const override { return LookPace::EveryStride; }
 };
+
+// Takes the terminal: raw key input, an 80x25 screen, the title; and arranges for it to be
+// put back on every way out of the process. False when it cannot be set up.
+bool openTerminal(PosixTerminal& terminal, std::string_view title);
+// Puts the terminal back as it was. Safe to call twice; the destructor calls it too.
+void closeTerminal(PosixTerminal& terminal);
 
 // The notice shown instead of the screen while the terminal is smaller than 80x25.
 inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to at least 80x25.";

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/posix_terminal.h"
+#include "frontend/run_fixture.h"
 #include "frontend/startup.h"
-#include "run_fixture.h"
+#include "platform/posix/posix_terminal.h"
 
 namespace vireo {
 namespace {
@@ -24,7 +24,7 @@ int runSlowModeWithKeys() {
     terminal.inputFd = fds[0];
     auto emulator = std::make_unique<Emulator>();
     Emulator& e = *emulator;
-    e.console.terminal = &terminal;
+    e.console.backend = &terminal;
     startEmulator(e, {});
     loadProgram(e, 0, {Op::JMP, 0});
     if (!prepareRun(e)) return 3;

@@ -10,9 +10,22 @@
 
 #include <string_view>
 
+#include "common/platform_io.h"
+
 struct termios;
 
 namespace vireo {
+
+// How long the terminal may leave a write stalled (EAGAIN) before the write gives up: a
+// terminal that takes no byte for that long is stuck.
+inline constexpr int kTerminalStallLimitMs = 2000;
+
+// Writes all of `bytes` to the terminal's descriptor `fd`; false when the descriptor fails
+// or stays stalled: the caller cannot know what arrived. Async-signal-safe, so the signal
+// handlers use it too.
+inline bool writeToTerminal(int fd, std::string_view bytes) {
+    return writeAll(fd, bytes, kTerminalStallLimitMs) == 0;
+}
 
 // Remembers how to restore the terminal (the saved settings of `ttyFd`, and `restoreBytes`
 // to write to `outputFd`) and how to take it again after a stop (`raw` settings and

@@ -1,4 +1,4 @@
-#include "console/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-#include "console/posix_io.h"
 
 namespace vireo {
 
@@ -78,7 +76,7 @@ RestoreState restoreState;
 // Async-signal-safe: write(), poll() and tcsetattr() only. When the terminal is gone there
 // is nothing more to put on its screen.
 void writeAllNow(const char* bytes, std::size_t length) {
-    writeAllBytes(restoreState.outputFd, std::string_view(bytes, length));
+    writeToTerminal(restoreState.outputFd, std::string_view(bytes, length));
 }
 
 void setTerminalModeNow(const termios& mode) {
