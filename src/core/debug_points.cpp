@@ -70,8 +70,8 @@ void clearDebugPoints(Machine& machine) {
 
 std::vector<Word> recentInstructions(const DebugPoints& debug, int count) {
     const std::uint64_t kept = std::min<std::uint64_t>(debug.historyCount, kHistoryLength);
-    const std::uint64_t n =
-        std::min<std::uint64_t>(kept, static_cast<std::uint64_t>(std::max(count, 0)));
+    const auto n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kept, static_cast<std::uint64_t>(std::max(count, 0))));
     std::vector<Word> addresses;
     addresses.reserve(n);
     for (std::uint64_t i = debug.historyCount - n; i < debug.historyCount; ++i)

@@ -15,6 +15,11 @@
 //   that need more (BRK, RESET, WAIT, HLT, invalid opcodes) make the loop leave before
 //   they change anything, and the full pass runs them; a send to the terminal is
 //   collected for the caller or makes the loop leave after it.
+//
+// While the debugger is armed (core/debug_points.h), the step and fast forms run in a
+// second instantiation (`Armed`): every data access goes through the watched bus
+// (core/watched_bus.h), and the fast loop records the history and also leaves before a
+// breakpoint. The plain instantiations are untouched by it.
 #pragma once
 
 #include <cstdint>

@@ -73,10 +73,11 @@ struct BatchResult {
 // Runs passes, exactly as that many runMachinePass calls would, until one of them needs
 // the run loop: a debugger stop (armed only), a channel-0 write (unless collected), a
 // stop, a buzzer pulse, an interrupt event (when the caller asks for them), or
-// `maxPasses`. (A pass that stops at a breakpoint counts as one, as its call would.) The machine
-// after the batch is the machine after the same passes run one by one; the values of the passes
-// before the last (their trace texts, step latches and interrupt events) are not kept, except the
-// collected terminal writes (the list is emptied at the start of every batch).
+// `maxPasses`. The machine after the batch is the machine after the same passes run one
+// by one; the values of the passes before the last (their trace texts, step latches and
+// interrupt events) are not kept, except the collected terminal writes (the list is
+// emptied at the start of every batch). Armed, the batch clears debug.hit first, and a
+// pass that stops at a breakpoint counts as one pass, as its call would.
 BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
                              PassBatch batch);
 

@@ -36,13 +36,15 @@ inline bool resumeWaitingPass(Machine& machine) {
 // Armed: a breakpoint at `pc` stops the pass before its fetch, unless the caller goes on
 // from it. Nothing of the instruction has happened; the next pass finishes this one. The
 // machine is left as the pass's interrupt part leaves it, the interrupt-entry latch
-// included: it tells the rest of the pass whether to count the entry's cycle.
+// included: it tells the rest of the pass whether to count the entry's cycle. (That part
+// may have left a request pending, which the slow-pass word must show.)
 inline bool stopsAtBreakpoint(Machine& machine, Word pc, bool entered) {
     DebugPoints& debug = machine.debug;
     if (!debug.breakAt[pc] || debug.resumeAtBreak) return false;
     debug.passWaiting = true;
     machine.cpu.interruptEntered = entered;
     debug.hit = DebugHit{DebugStopKind::Breakpoint, pc, false, 0, 0, pc};
+    refreshSlowPassNeeds(machine);
     return true;
 }
 

@@ -69,31 +69,31 @@ namespace vireo::engine_detail {
         beginStep<Op::name, F>(m, pc, operand);                         \
         VIREO_END((branchIf<Op::name, F>(m, pc, (condition), operand))) \
     }
-#define VIREO_BRANCH_INDIRECT(name, condition)                                  \
-    case Op::name: {                                                            \
-        beginStep<Op::name, F>(m, pc, operand);                                 \
+#define VIREO_BRANCH_INDIRECT(name, condition)                                       \
+    case Op::name: {                                                                 \
+        beginStep<Op::name, F>(m, pc, operand);                                      \
         VIREO_END((branchIndirectIf<Op::name, F>(m, bus, pc, (condition), operand))) \
     }
 // A write to the terminal's channel needs the run loop: the fast loop collects its value
 // while it has room for it, and otherwise leaves after its pass.
-#define VIREO_SEND(name, channelOperand, value)                                             \
-    case Op::name: {                                                                        \
-        beginStep<Op::name, F>(m, pc, operand);                                             \
-        if constexpr (F == Form::Fast) {                                                    \
-            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                      \
-                const FastStep sent_ = send<Op::name, F>(m, pc, (channelOperand), (value)); \
-                cycles += sent_.cycles;                                                     \
+#define VIREO_SEND(name, channelOperand, value)                                              \
+    case Op::name: {                                                                         \
+        beginStep<Op::name, F>(m, pc, operand);                                              \
+        if constexpr (F == Form::Fast) {                                                     \
+            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                       \
+                const FastStep sent_ = send<Op::name, F>(m, pc, (channelOperand), (value));  \
+                cycles += sent_.cycles;                                                      \
                 if (--left == 0 || writeRoom == 0 || leavesBefore<Armed>(m, sent_.nextPc)) { \
-                    VIREO_LEAVE_AFTER(sent_)                                                \
-                }                                                                           \
-                --writeRoom;                                                                \
-                m.events.terminalWrites[static_cast<std::size_t>(                           \
-                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel];  \
-                pc = sent_.nextPc;                                                          \
-                continue;                                                                   \
-            }                                                                               \
-        }                                                                                   \
-        VIREO_END((send<Op::name, F>(m, pc, (channelOperand), (value))))                    \
+                    VIREO_LEAVE_AFTER(sent_)                                                 \
+                }                                                                            \
+                --writeRoom;                                                                 \
+                m.events.terminalWrites[static_cast<std::size_t>(                            \
+                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel];   \
+                pc = sent_.nextPc;                                                           \
+                continue;                                                                    \
+            }                                                                                \
+        }                                                                                    \
+        VIREO_END((send<Op::name, F>(m, pc, (channelOperand), (value))))                     \
     }
 // RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
 #define VIREO_RECEIVE(name, reg)                                                     \

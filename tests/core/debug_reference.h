@@ -5,9 +5,10 @@
 // here.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "common/settings.h"
@@ -22,24 +23,33 @@ namespace vireo::reference {
 struct Access {
     Word address;
     bool write;
+    Word before;  // the word as the program read it before the instruction
+};
+
+// No instruction makes more than two data accesses.
+struct Accesses {
+    std::array<Access, 2> list{};
+    std::size_t count = 0;
+    const Access* begin() const { return list.data(); }
+    const Access* end() const { return list.data() + count; }
 };
 
 // The data accesses of the instruction at PC, in order, from the machine before it runs.
 // Fetches of the instruction's own words, interrupt vectors, the reset's reads and the
 // stack limit check are not data accesses.
-inline std::vector<Access> dataAccesses(const Machine& m) {
+inline Accesses dataAccesses(const Machine& m) {
     const MachineState& cpu = m.cpu;
     const Word opcode = m.bus.memory[cpu.PC];
     const Word n = m.bus.memory[static_cast<Word>(cpu.PC + 1)];
     // The indexed forms name their index register last: ...X or ...Y.
-    const std::string mnemonic = decodeInstruction(opcode).mnemonic;
-    const Word index = mnemonic.back() == 'Y' ? cpu.Y : cpu.X;
+    const char* mnemonic = decodeInstruction(opcode).mnemonic;
+    const Word index = mnemonic[std::strlen(mnemonic) - 1] == 'Y' ? cpu.Y : cpu.X;
     const auto read = [&m](Word a) { return readWord(m.bus, a); };
     const auto sum = [](Word a, Word b) { return static_cast<Word>(a + b); };
     const auto difference = [](Word a, Word b) { return static_cast<Word>(a - b); };
-    std::vector<Access> out;
-    const auto r = [&out](Word a) { out.push_back({a, false}); };
-    const auto w = [&out](Word a) { out.push_back({a, true}); };
+    Accesses out;
+    const auto r = [&](Word a) { out.list[out.count++] = {a, false, read(a)}; };
+    const auto w = [&](Word a) { out.list[out.count++] = {a, true, read(a)}; };
     // clang-format off
     switch (opcode) {
         // Direct operands.
@@ -93,24 +103,21 @@ inline std::vector<Access> dataAccesses(const Machine& m) {
     return out;
 }
 
+inline DebugHit watchReport(const Access& access, Word now, Word pc) {
+    return {DebugStopKind::Watch, access.address, access.write, access.before, now, pc};
+}
+
 // The watch that an instruction hits: its first write of a word watched for writes, or
-// else its first read of a word watched for reads. `before` holds the words' values as
-// the program read them before the instruction, one per access; `after` is the machine
-// after it.
-inline std::optional<DebugHit> watchHit(const std::vector<Access>& accesses,
-                                        const std::vector<Word>& before, const DebugPoints& points,
+// else its first read of a word watched for reads. `after` is the machine after it.
+inline std::optional<DebugHit> watchHit(const Accesses& accesses, const DebugPoints& points,
                                         const Machine& after, Word pc) {
-    for (std::size_t i = 0; i < accesses.size(); ++i) {
-        const Word a = accesses[i].address;
-        if (accesses[i].write && (points.watchAt[a] & kWatchWrite)) {
-            return DebugHit{DebugStopKind::Watch, a, true, before[i], readWord(after.bus, a), pc};
-        }
+    for (const Access& access : accesses) {
+        if (access.write && (points.watchAt[access.address] & kWatchWrite))
+            return watchReport(access, readWord(after.bus, access.address), pc);
     }
-    for (std::size_t i = 0; i < accesses.size(); ++i) {
-        const Word a = accesses[i].address;
-        if (!accesses[i].write && (points.watchAt[a] & kWatchRead)) {
-            return DebugHit{DebugStopKind::Watch, a, false, before[i], before[i], pc};
-        }
+    for (const Access& access : accesses) {
+        if (!access.write && (points.watchAt[access.address] & kWatchRead))
+            return watchReport(access, access.before, pc);
     }
     return std::nullopt;
 }
@@ -128,6 +135,7 @@ struct DebugModel {
     bool waiting = false;          // a pass stopped at a breakpoint, its interrupt part done
     bool goingOn = false;          // the next pass executes at a breakpoint (resumeAtBreak)
     std::vector<Word> executed;    // every executed instruction's address
+    bool keepAccesses = false;     // keeps `accessed`:
     std::vector<Access> accessed;  // every data access
 
     // One pass (or the rest of the waiting one); the hit it reports, if any.
@@ -146,12 +154,10 @@ struct DebugModel {
             return DebugHit{DebugStopKind::Breakpoint, pc, false, 0, 0, pc};
         }
         executed.push_back(pc);
-        const std::vector<Access> accesses = dataAccesses(m);
-        accessed.insert(accessed.end(), accesses.begin(), accesses.end());
-        std::vector<Word> before;
-        for (const Access& access : accesses) before.push_back(readWord(m.bus, access.address));
+        const Accesses accesses = dataAccesses(m);
+        if (keepAccesses) accessed.insert(accessed.end(), accesses.begin(), accesses.end());
         text = restOfPass(m, settings, text);
-        return watchHit(accesses, before, points, m, pc);
+        return watchHit(accesses, points, m, pc);
     }
 };
 

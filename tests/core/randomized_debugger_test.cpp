@@ -133,6 +133,7 @@ TEST(RandomizedDebugger, PointsNeverHitChangeNothing) {
         test::Random rng{seed};
         startTrial(*model, settings, trial, rng);
         reference::DebugModel reference{*model, *noPoints};
+        reference.keepAccesses = true;
         TraceText modelText;
         for (int b = 0; b < kBatchesPerTrial; ++b) {
             test::changeTheWorld({}, model.get(), settings, rng);
@@ -194,6 +195,7 @@ void setPointsSometimesHit(Machine& m, const Settings& settings, test::Random& r
     auto start = std::make_unique<Machine>(m);
     const auto noPoints = std::make_unique<DebugPoints>();
     reference::DebugModel firstPasses{*start, *noPoints};
+    firstPasses.keepAccesses = true;
     TraceText text;
     for (int i = 0; i < 2000 && !start->cpu.halted; ++i) firstPasses.pass(settings, text);
     const std::vector<Word>& executed = firstPasses.executed;
@@ -253,6 +255,7 @@ TEST(RandomizedDebugger, StopsWhereTheReferenceSaysAndGoingOnIsInvisible) {
             // The world waits while the debugger has the machine, so that the model's
             // passes, cut at the breakpoints, are those of a run with nothing set.
             if (!debugStop) test::changeTheWorld({real.get()}, model.get(), settings, rng);
+            ASSERT_TRUE(reference::slowPassNeedsCoverTheMachine(*real)) << "trial " << trial;
             const PassBatch batch{test::randomBudget(rng), rng.bit() != 0};
             const bool single = rng.below(8) == 0;
             const Outcome out = runEngine(*real, settings, realText, batch, single);

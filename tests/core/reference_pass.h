@@ -128,6 +128,7 @@ inline bool slowPassNeedsCoverTheMachine(const Machine& m) {
     if (!fifoEmpty(m.input) && !(m.slowPassNeeds & kNeedKeyQueued)) return false;
     if (m.cpu.pendingInterrupt && !(m.slowPassNeeds & kNeedPendingRequest)) return false;
     if ((m.cpu.TCN & 0x77) && !(m.slowPassNeeds & kNeedTimerControl)) return false;
+    if (m.debug.armed && !(m.slowPassNeeds & kNeedDebug)) return false;
     return true;
 }
 
