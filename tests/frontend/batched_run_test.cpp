@@ -427,16 +427,11 @@ TEST(BatchedRun, RunsThatHitStopWhereTheSinglePassRuleSays) {
                 ++k;
                 if (next.breakpoint) break;
                 const Word pc = next.at->cpu.PC;
-                std::vector<reference::Access> accesses;
-                std::vector<Word> before;
-                if (next.executes) {
-                    accesses = reference::dataAccesses(*next.at);
-                    for (const auto& access : accesses)
-                        before.push_back(readWord(next.at->bus, access.address));
-                }
+                reference::Accesses accesses;
+                if (next.executes) accesses = reference::dataAccesses(*next.at);
                 singleGoesOn = runIteration(b);
                 if (next.executes)
-                    watch = reference::watchHit(accesses, before, a.machine.debug, b.machine, pc);
+                    watch = reference::watchHit(accesses, a.machine.debug, b.machine, pc);
                 if (watch) break;
             }
             goesOn = runIterations(a, k);
@@ -453,14 +448,11 @@ TEST(BatchedRun, RunsThatHitStopWhereTheSinglePassRuleSays) {
                 expectSameStopState(a.machine, *next.at, where);
                 ++stopsSeen;
                 // Going on: the stopped instruction runs on both sides.
-                std::vector<reference::Access> accesses = reference::dataAccesses(*next.at);
-                std::vector<Word> before;
-                for (const auto& access : accesses)
-                    before.push_back(readWord(next.at->bus, access.address));
+                const reference::Accesses accesses = reference::dataAccesses(*next.at);
                 const Word pc = next.at->cpu.PC;
                 goesOn = resumeAfterDebugger(a);
                 singleGoesOn = runIteration(b);
-                watch = reference::watchHit(accesses, before, a.machine.debug, b.machine, pc);
+                watch = reference::watchHit(accesses, a.machine.debug, b.machine, pc);
                 ++k;
             }
             if (watch) {
