@@ -83,6 +83,8 @@ struct MachineState {
     bool pendingInterrupt = false;
     InterruptKind pendingKind = InterruptKind::None;
     std::int32_t pendingValue = 0;
+
+    bool operator==(const MachineState&) const = default;
 };
 
 struct MemoryBus {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -345,8 +344,7 @@ TEST(DebuggerCommand, ConditionsOnASmallMachine) {
         const Condition condition = conditionOf(c.text, symbols);
         EXPECT_EQ(evaluateCondition(condition, *machine), c.holds) << c.text;
     }
-    EXPECT_EQ(std::memcmp(&before.cpu, &machine->cpu, sizeof before.cpu), 0)
-        << "evaluating changes nothing";
+    EXPECT_TRUE(before.cpu == machine->cpu) << "evaluating changes nothing";
     EXPECT_EQ(before.bus.memory, machine->bus.memory);
     EXPECT_FALSE(evaluateCondition(Condition{}, *machine)) << "an empty condition never holds";
 }
