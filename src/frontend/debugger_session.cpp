@@ -170,11 +170,12 @@ bool readCommands(Emulator& emulator) {
         drawDebuggerView(emulator, line);
         const KeyEvent key = nextKeystroke(emulator.console);
         if (key.inputClosed) return false;
+        if (emulator.run.debuggerRun.messageIsError) say(emulator, {});  // the prompt again
         switch (key.virtualKey) {
             case VkEscape: return true;  // as c
             case VkEnter:
                 if (runDebuggerCommand(emulator, line) == DebuggerOutcome::GoOn) return true;
-                line.clear();  // done, or what was wrong with it is on the message row
+                line.clear();  // done, or what was wrong with it stands in the prompt
                 break;
             case VkBackspace:
                 if (!line.empty()) line.pop_back();

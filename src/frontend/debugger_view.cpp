@@ -341,8 +341,15 @@ std::string paneTitle(const Emulator& emulator) {
     return {};
 }
 
-// The prompt on the bar, as the line editor of the other screens shows it.
-void drawPrompt(Console& console, std::string_view commandLine) {
+// The prompt on the bar, as the line editor of the other screens shows it. What was wrong
+// with the last command stands in the empty prompt until the next key.
+void drawPrompt(Console& console, std::string_view commandLine, std::string_view error) {
+    if (commandLine.empty() && !error.empty()) {
+        put(console, 0, kBarRow, "> ", Color::BrightWhite);
+        put(console, 2, kBarRow, error, kErrorColor);
+        moveCursor(console, 2, kBarRow);
+        return;
+    }
     setAttribute(console, attribute(Color::BrightWhite, Color::Black));
     moveCursor(console, 0, kBarRow);
     writeGlyphs(console, std::string(kConsoleColumns, '_'));
@@ -418,9 +425,9 @@ void drawDebuggerView(Emulator& emulator, std::string_view commandLine) {
         case DebuggerPane::History: drawHistoryPane(console, emulator); break;
         case DebuggerPane::Help: drawHelpPane(console); break;
     }
-    put(console, 0, kBarRow - 1, view.message, view.messageIsError ? kErrorColor : kResultColor);
+    if (!view.messageIsError) put(console, 0, kBarRow - 1, view.message, kResultColor);
     put(console, 0, kKeyPromptRow, kHints, kNoteColor);
-    drawPrompt(console, commandLine);
+    drawPrompt(console, commandLine, view.messageIsError ? view.message : "");
 }
 
 }  // namespace vireo

@@ -8,8 +8,8 @@
 //   rows 10-21 the pane: the code around PC (the current line and breakpoints marked,
 //              labels on lines of their own) with the breakpoints and watchpoints under
 //              it, or memory (m), the history (h) or the help (?)
-//   row 22     the message row: a command's result, or what was wrong with it
-//   row 23     the command prompt
+//   row 22     the message row: a command's result
+//   row 23     the command prompt, or what was wrong with the last command
 //   row 24     the commands in short
 #pragma once
 

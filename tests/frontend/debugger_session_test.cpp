@@ -309,15 +309,27 @@ TEST_P(DebuggerSessionBadCommand, SaysWhatIsWrongAndChangesNothing) {
         *c.message ? std::string(c.message)
                    : parseDebugCommand(c.line, f.e().debugger.symbols.table).error;
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(f.messageShown(), expected);
-    EXPECT_EQ(f.attributeAt(0, 22), attribute(Color::Black, Color::LightRed));
+    EXPECT_EQ(trimmed(f.waitRow(kBarRow)), "> " + expected) << "in the prompt's place";
+    EXPECT_EQ(f.attributeAt(2, kBarRow), attribute(Color::Black, Color::LightRed));
+    EXPECT_EQ(f.messageShown(), "");
     EXPECT_EQ(reference::difference(*before, f.machine(), true), "");
     EXPECT_EQ(f.machine().debug.breakAt, before->debug.breakAt);
     EXPECT_EQ(f.machine().debug.watchAt, before->debug.watchAt);
     EXPECT_EQ(pointListLines(f.e().debugger), pointsBefore);
     EXPECT_EQ(f.e().run.debuggerRun.pane, DebuggerPane::Memory);
     EXPECT_TRUE(f.e().run.debuggerRun.open);
-    EXPECT_EQ(trimmed(f.waitRow(kBarRow)), "> \xBA" + std::string(77, '_'));
+}
+
+TEST(DebuggerSession, TheNextKeyAfterABadCommandBringsThePromptBack) {
+    DebuggerRunFixture f;
+    f.press(functionKey(2));
+    f.command("b nowhere");
+    f.type("m");
+    ASSERT_TRUE(f.start());
+    ASSERT_TRUE(f.runUntilDebugger());
+    EXPECT_FALSE(runDebugger(f.e()));
+    EXPECT_EQ(trimmed(f.waitRow(kBarRow)), "> m\xBA" + std::string(76, '_'));
+    EXPECT_EQ(f.messageShown(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
