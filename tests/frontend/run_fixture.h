@@ -20,7 +20,7 @@ inline void loadProgram(Emulator& e, Word start, std::initializer_list<Word> wor
 
 // Keys come from the script; a poll with an empty script finds nothing. Every key wait
 // keeps the screen it waited on.
-struct RunFixture : testing::ScriptedEmulator {
+struct RunFixture : test::ScriptedEmulator {
     RunFixture() {
         input.closeWhenEmpty = false;
         input.recordScreens = true;

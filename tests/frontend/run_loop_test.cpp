@@ -13,8 +13,8 @@
 namespace vireo {
 namespace {
 
-using testing::ScriptedEmulator;
-using testing::trimmed;
+using test::ScriptedEmulator;
+using test::trimmed;
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     RunFixture f;

@@ -6,12 +6,12 @@
 namespace vireo {
 namespace {
 
-using testing::attributeOf;
-using testing::lastScreen;
-using testing::rowOf;
-using testing::rowsOf;
-using testing::runKeys;
-using testing::ScriptedEmulator;
+using test::attributeOf;
+using test::lastScreen;
+using test::rowOf;
+using test::rowsOf;
+using test::runKeys;
+using test::ScriptedEmulator;
 
 // The screens of the About pages in order (the first key opens About from the main menu).
 std::vector<ConsoleScreen> aboutScreens(ScriptedEmulator& h, const std::string& keys) {
