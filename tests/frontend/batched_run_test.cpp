@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/io_channels.h"
-#include "core/reference_pass.h"
 #include "run_fixture.h"
+#include "support/reference_pass.h"
 #include "support/seed_groups.h"
 #include "support/temp_dir.h"
 
