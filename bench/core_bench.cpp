@@ -3,7 +3,8 @@
 //
 // BM_CoreWorkload reports emulated instructions per second. BM_CoreFixedPasses runs an
 // exact number of passes once, for counting host instructions with callgrind (see
-// bench/README.md).
+// bench/README.md). The BM_CoreArmed... variants run the same with the debugger armed:
+// four breakpoints and a watch on sixteen words for writes, none of them ever hit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "core/debug_points.h"
 #include "core/engine.h"
 #include "core/machine.h"
 #include "core/opcode_table.h"
@@ -76,6 +78,9 @@ std::vector<Word> workloadProgram() {
     return p.words;
 }
 
+// Words near the workload's that it never executes or writes.
+constexpr Word kUnwrittenWords = 0x0B00;  // next to the indexed stores' $0A00..$0A3F
+
 struct Workload {
     std::unique_ptr<vireo::Machine> machine = std::make_unique<vireo::Machine>();
     vireo::Settings settings;
@@ -89,6 +94,20 @@ struct Workload {
         machine->bus.memory[0x0702] = 0x1000;
         vireo::resetCpu(*machine);
         machine->cpu.totalCycles = 0;
+    }
+
+    // The debugger armed as a user would, with nothing it ever stops at: breakpoints on
+    // the HLT that the untaken BEQ leads to and on the three words after the program, and
+    // a write watch on 16 words.
+    void arm() {
+        vireo::Machine& m = *machine;
+        const auto end = static_cast<Word>(workloadProgram().size());
+        for (Word a = end - 1; a < end + 3; ++a) vireo::setBreak(m, a, true);
+        vireo::addWatch(m, kUnwrittenWords, kUnwrittenWords + 15, vireo::kWatchWrite);
+        vireo::setHistory(m, true);
+    }
+    bool stoppedAnywhere() const {
+        return machine->cpu.halted || machine->debug.hit.kind != vireo::DebugStopKind::None;
     }
 
     // One pass per call, the trace text handed back in (the run loop's way while it logs,
@@ -119,52 +138,87 @@ struct Workload {
 
 constexpr std::int64_t kPassesPerIteration = 1 << 20;
 
+void reportRate(benchmark::State& state, const Workload& workload, std::int64_t passes) {
+    if (workload.stoppedAnywhere()) state.SkipWithError("the workload stopped");
+    state.counters["instructions_per_second"] =
+        benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+}
+
+template <bool Armed>
 void BM_CoreWorkload(benchmark::State& state) {
     Workload workload;
+    if (Armed) workload.arm();
     std::int64_t passes = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(workload.run(kPassesPerIteration).mnemonic);
         passes += kPassesPerIteration;
     }
-    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
-    state.counters["instructions_per_second"] =
-        benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+    reportRate(state, workload, passes);
 }
-BENCHMARK(BM_CoreWorkload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreWorkload<false>)->Name("BM_CoreWorkload")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreWorkload<true>)->Name("BM_CoreArmedWorkload")->Unit(benchmark::kMillisecond);
 
 // Exactly state.range(0) passes, once: the callgrind measurement compares two counts.
+template <bool Armed>
 void BM_CoreFixedPasses(benchmark::State& state) {
     Workload workload;
+    if (Armed) workload.arm();
     for (auto _ : state) benchmark::DoNotOptimize(workload.run(state.range(0)).mnemonic);
-    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
+    if (workload.stoppedAnywhere()) state.SkipWithError("the workload stopped");
 }
-BENCHMARK(BM_CoreFixedPasses)->Arg(1000000)->Arg(2000000)->Iterations(1);
+BENCHMARK(BM_CoreFixedPasses<false>)
+    ->Name("BM_CoreFixedPasses")
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Iterations(1);
+BENCHMARK(BM_CoreFixedPasses<true>)
+    ->Name("BM_CoreArmedFixedPasses")
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Iterations(1);
 
+template <bool Armed>
 void BM_CoreBatchedWorkload(benchmark::State& state) {
     Workload workload;
+    if (Armed) workload.arm();
     const auto batchPasses = static_cast<int>(state.range(0));
     std::int64_t passes = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(workload.runBatched(kPassesPerIteration, batchPasses).mnemonic);
         passes += kPassesPerIteration;
     }
-    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
-    state.counters["instructions_per_second"] =
-        benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+    reportRate(state, workload, passes);
 }
-BENCHMARK(BM_CoreBatchedWorkload)->Arg(32)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreBatchedWorkload<false>)
+    ->Name("BM_CoreBatchedWorkload")
+    ->Arg(32)
+    ->Arg(256)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreBatchedWorkload<true>)
+    ->Name("BM_CoreArmedBatchedWorkload")
+    ->Arg(256)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
 
 // Exactly range(1) passes in batches of range(0), once, for callgrind.
+template <bool Armed>
 void BM_CoreBatchedFixedPasses(benchmark::State& state) {
     Workload workload;
+    if (Armed) workload.arm();
     const auto batchPasses = static_cast<int>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(workload.runBatched(state.range(1), batchPasses).mnemonic);
     }
-    if (workload.machine->cpu.halted) state.SkipWithError("the workload stopped");
+    if (workload.stoppedAnywhere()) state.SkipWithError("the workload stopped");
 }
-BENCHMARK(BM_CoreBatchedFixedPasses)
+BENCHMARK(BM_CoreBatchedFixedPasses<false>)
+    ->Name("BM_CoreBatchedFixedPasses")
     ->ArgsProduct({{32, 256, 4096}, {1000000, 2000000}})
+    ->Iterations(1);
+BENCHMARK(BM_CoreBatchedFixedPasses<true>)
+    ->Name("BM_CoreArmedBatchedFixedPasses")
+    ->ArgsProduct({{256, 4096}, {1000000, 2000000}})
     ->Iterations(1);
 
 }  // namespace

@@ -80,8 +80,20 @@ void reportRate(benchmark::State& state, const PrimesRun& run) {
 }
 
 // One run through the headless runner; false when it did not end at the HLT.
-bool runHeadlessOnce(PrimesRun& run, const HeadlessStreams& streams) {
-    return runHeadless(*run.emulator, {}, streams) == kExitSoftwareHalt;
+bool runHeadlessOnce(PrimesRun& run, const HeadlessStreams& streams,
+                     const HeadlessOptions& options = {}) {
+    return runHeadless(*run.emulator, options, streams) == kExitSoftwareHalt;
+}
+
+// The debugger armed and never stopping: one breakpoint (range 1), or four and a 16-word
+// write watch (range 4), all on words the program never executes or writes (the sieve
+// ends at $1D70, the stack below $0300).
+HeadlessOptions armedOptions(std::int64_t breakpoints) {
+    HeadlessOptions options;
+    for (std::int64_t i = 0; i < breakpoints; ++i)
+        options.points.push_back({false, "$1f0" + std::to_string(i)});
+    if (breakpoints > 1) options.points.push_back({true, "$1e00..$1e0f"});
+    return options;
 }
 
 // One run through the batches alone, each terminal write taken by the delivery rule.
@@ -123,6 +135,23 @@ void BM_HeadlessPrimes(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessPrimes)->Unit(benchmark::kMillisecond);
 
+// The same with breakpoints (and a watch) set but never hit: the run keeps its batches,
+// in the armed form of the fast loop.
+void BM_HeadlessPrimesArmed(benchmark::State& state) {
+    PrimesRun run;
+    if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
+    const NullStreams null;
+    const HeadlessOptions options = armedOptions(state.range(0));
+    for (auto _ : state) {
+        if (!runHeadlessOnce(run, null.streams(), options)) {
+            state.SkipWithError("the headless run did not end at the HLT");
+            break;
+        }
+    }
+    reportRate(state, run);
+}
+BENCHMARK(BM_HeadlessPrimesArmed)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 void BM_CorePrimes(benchmark::State& state) {
     PrimesRun run;
     if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
@@ -142,6 +171,19 @@ void BM_FixedHeadlessPrimes(benchmark::State& state) {
     state.counters["passes_per_run"] = static_cast<double>(run.passesPerRun);
 }
 BENCHMARK(BM_FixedHeadlessPrimes)->Arg(10)->Arg(20)->Iterations(1);
+
+// range(0) runs with range(1) breakpoints as BM_HeadlessPrimesArmed sets them.
+void BM_FixedHeadlessPrimesArmed(benchmark::State& state) {
+    PrimesRun run;
+    if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
+    const NullStreams null;
+    const HeadlessOptions options = armedOptions(state.range(1));
+    for (auto _ : state)
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            runHeadlessOnce(run, null.streams(), options);
+    state.counters["passes_per_run"] = static_cast<double>(run.passesPerRun);
+}
+BENCHMARK(BM_FixedHeadlessPrimesArmed)->ArgsProduct({{10, 20}, {1, 4}})->Iterations(1);
 
 void BM_FixedCorePrimes(benchmark::State& state) {
     PrimesRun run;

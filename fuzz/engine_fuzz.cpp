@@ -2,17 +2,24 @@
 // flags, latches, settings, timer control, keyboard bytes, memory maps and a memory
 // image), which then runs about 4096 passes through runMachinePass, through
 // runMachinePasses in batches, and, side by side, through the reference pass of the test
-// support. A crash, a sanitizer finding, any difference between the machines, or a batch
-// that ends elsewhere than the rule says is a finding.
+// support. When the input asks for it, a fourth machine runs the same batches with the
+// debugger armed (breakpoints and watches near PC and SP, from the input), going on after
+// every debugger stop, beside the reference pass with the debugger's rule. A crash, a
+// sanitizer finding, any difference between the machines, or a batch that ends elsewhere
+// than the rule says is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "common/settings.h"
+#include "core/debug_points.h"
 #include "core/engine.h"
 #include "core/io_channels.h"
 #include "core/machine.h"
+#include "support/debug_reference.h"
 #include "support/reference_pass.h"
 
 namespace {
@@ -33,7 +40,8 @@ struct ByteReader {
 constexpr int kPasses = 4096;
 constexpr std::size_t kHeaderBytes = 96;
 
-void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) {
+// Returns whether the input asks for the machine with the debugger armed as well.
+bool buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) {
     vireo::initialiseMachine(m);
     vireo::resetCpu(m);
     vireo::MachineState& cpu = m.cpu;
@@ -73,6 +81,7 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
         options & 4 ? vireo::InvalidOpBehavior::Ignore : vireo::InvalidOpBehavior::Halt;
     m.io.channelConnected[0] = !(options & 8);
     for (int n = options >> 4 & 3; n > 0; --n) vireo::pushTypedByte(m, in.byte());
+    const bool withDebugger = options & 64;
     // The six top words (vectors, stack configuration and base, reset vector).
     for (Word a = 0xFFFA; a != 0; ++a) m.bus.memory[a] = in.word();
     // Present and write-protect bits, one per page of 256 words (32 bytes each).
@@ -97,6 +106,20 @@ void buildMachine(ByteReader& in, vireo::Machine& m, vireo::Settings& settings) 
             m.bus.memory[address++] = static_cast<Word>(in.data[k] | in.data[k + 1] << 8);
         }
     }
+    return withDebugger;
+}
+
+// Breakpoints near PC and watches near PC and SP, from the bytes after the header.
+void armFromInput(vireo::Machine& m, const std::uint8_t* data, std::size_t size) {
+    auto byte = [&](std::size_t i) { return data[(kHeaderBytes + i) % size]; };
+    const Word pc = m.cpu.PC;
+    const Word sp = m.cpu.SP;
+    for (std::size_t i = 0; i < 8; ++i) vireo::setBreak(m, static_cast<Word>(pc + byte(i)), true);
+    for (std::size_t i = 8; i < 16; i += 2) {
+        const auto first = static_cast<Word>((i % 4 == 0 ? pc : sp - 8) + byte(i));
+        const auto kinds = static_cast<std::uint8_t>(1 + byte(i + 1) % 3);
+        vireo::addWatch(m, first, static_cast<Word>(first + (byte(i + 1) >> 4)), kinds);
+    }
 }
 
 // The run loop's answer to a stop: it goes on as with IGNORE, and an open bus moves PC on.
@@ -117,12 +140,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto real = std::make_unique<vireo::Machine>();
     static auto batched = std::make_unique<vireo::Machine>();
     static auto model = std::make_unique<vireo::Machine>();
+    static auto armed = std::make_unique<vireo::Machine>();
+    static auto armedModel = std::make_unique<vireo::Machine>();
     *real = vireo::Machine{};
     vireo::Settings settings;
     ByteReader in{data, size};
-    buildMachine(in, *real, settings);
+    const bool withDebugger = buildMachine(in, *real, settings);
     *batched = *real;
     *model = *real;
+    *armedModel = *real;
+    *armed = *real;
+    armFromInput(*armed, data, size);
+    vireo::reference::DebugModel debugModel{*armedModel, armed->debug};
+    vireo::TraceText armedText;
+    vireo::TraceText armedModelText;
     vireo::TraceText realText;
     vireo::TraceText batchedText;
     vireo::TraceText modelText;
@@ -153,9 +184,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             m->io.channelWritten = false;  // the run loop delivered a terminal write
             answerStop(*m);
         }
+
+        if (!withDebugger) continue;
+        const vireo::BatchResult armedResult =
+            vireo::runMachinePasses(*armed, settings, armedText, batch);
+        armedText = armedResult.text;
+        const vireo::reference::ModelBatch armedExpected =
+            vireo::reference::runBatch(debugModel, settings, armedModelText, batch);
+        const bool hitAsSaid = armedExpected.hit
+                                   ? vireo::reference::sameHit(armed->debug.hit, *armedExpected.hit)
+                                   : !vireo::debugStopPending(armed->debug);
+        if (armedResult.passes != armedExpected.passes || armedResult.stop != armedExpected.stop ||
+            !hitAsSaid || !vireo::reference::difference(*armed, *armedModel, false).empty() ||
+            !vireo::reference::sameText(armedText, armedModelText)) {
+            std::abort();
+        }
+        if (armedResult.stop == vireo::BatchStop::DebugStop) {
+            // Going on, as the debugger does.
+            if (armed->debug.hit.kind == vireo::DebugStopKind::Breakpoint) {
+                armed->debug.resumeAtBreak = true;
+                debugModel.goingOn = true;
+            }
+            vireo::clearDebugHit(armed->debug);
+        } else {
+            for (vireo::Machine* m : {armed.get(), armedModel.get()}) {
+                m->io.channelWritten = false;
+                answerStop(*m);
+            }
+        }
     }
     if (!vireo::reference::difference(*real, *model, true).empty() ||
-        !vireo::reference::difference(*batched, *model, true).empty()) {
+        !vireo::reference::difference(*batched, *model, true).empty() ||
+        !vireo::reference::difference(*armed, *armedModel, true).empty()) {
+        std::abort();
+    }
+    // The history holds the last instructions the model executed.
+    const std::vector<Word> history = vireo::recentInstructions(armed->debug, 64);
+    const std::vector<Word>& executed = debugModel.executed;
+    if (history.size() != std::min<std::size_t>(64, executed.size()) ||
+        !std::equal(history.begin(), history.end(),
+                    executed.end() - static_cast<std::ptrdiff_t>(history.size()))) {
         std::abort();
     }
     return 0;

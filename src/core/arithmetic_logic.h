@@ -67,23 +67,23 @@ inline void decrementB(MachineState& cpu) {
 }
 
 // INM, DEM: the wrapped result lands in IV and, where writable, in memory; the flags
-// change even when the write is refused.
-inline void incrementMemory(Machine& m, Word address) {
-    MachineState& cpu = m.cpu;
-    const Word value = static_cast<Word>(readWord(m.bus, address) + 1);
+// change even when the write is refused. (The bus as in core/data_movement.h.)
+template <class Bus>
+inline void incrementMemory(MachineState& cpu, Bus& bus, Word address) {
+    const Word value = static_cast<Word>(readWord(bus, address) + 1);
     cpu.IV = value;
-    writeWord(m.bus, address, value);
+    writeWord(bus, address, value);
     if (value == 0) {
         cpu.C = 1;
         cpu.Z = 1;
     }
 }
-inline void decrementMemory(Machine& m, Word address) {
-    MachineState& cpu = m.cpu;
-    const Word old = readWord(m.bus, address);
+template <class Bus>
+inline void decrementMemory(MachineState& cpu, Bus& bus, Word address) {
+    const Word old = readWord(bus, address);
     const Word value = static_cast<Word>(old - 1);
     cpu.IV = value;
-    writeWord(m.bus, address, value);
+    writeWord(bus, address, value);
     if (old == 0) cpu.C = 1;
     if (value == 0) cpu.Z = 1;
 }

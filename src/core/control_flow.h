@@ -22,10 +22,11 @@ inline void saveReturnAddress(MachineState& cpu, Word returnAddress) {
 }
 
 // JSPH: the return address goes to the stack, yet r is set (and RSPOP clears it).
-inline void pushReturnAddress(Machine& m, Word returnAddress) {
-    m.cpu.IV = returnAddress;
-    pushWord(m, returnAddress);
-    m.cpu.r = 1;
+template <class Bus>
+inline void pushReturnAddress(MachineState& cpu, Bus& bus, Word returnAddress) {
+    cpu.IV = returnAddress;
+    pushWord(cpu, bus, returnAddress);
+    cpu.r = 1;
 }
 
 // RTS: returns through RTS only while r is set; otherwise falls through with a note.

@@ -15,6 +15,11 @@
 //   that need more (BRK, RESET, WAIT, HLT, invalid opcodes) make the loop leave before
 //   they change anything, and the full pass runs them; a send to the terminal is
 //   collected for the caller or makes the loop leave after it.
+//
+// While the debugger is armed (core/debug_points.h), the step and fast forms run in a
+// second instantiation (`Armed`): every data access goes through the watched bus
+// (core/watched_bus.h), and the fast loop records the history and also leaves before a
+// breakpoint. The plain instantiations are untouched by it.
 #pragma once
 
 #include <cstdint>
@@ -139,6 +144,41 @@ VIREO_ALWAYS_INLINE FastStep fastStep(Word nextPc, FastEnd end, std::uint32_t ex
 template <Op Code>
 constexpr Word kLength = kOpcodeTable[Code].hasOperand ? 2 : 1;
 
+// Whether the fast loop leaves before the pass at `nextPc`: nothing is present there (the
+// full pass stops at the open bus), or, armed, a breakpoint is set there (the full pass
+// stops before the instruction).
+template <bool Armed>
+VIREO_ALWAYS_INLINE bool leavesBefore(const Machine& m, Word nextPc) {
+    if constexpr (Armed) {
+        return !m.bus.present[nextPc] || m.debug.breakAt[nextPc];
+    } else {
+        return !m.bus.present[nextPc];
+    }
+}
+
+// The history in the armed fast loop. The ring fills downward, and the loop runs no more
+// passes than fit before it wraps (armedPassLimit), so that a pass's place is a fixed base
+// plus its count of passes left: one store a pass. The count grows by the passes run when
+// the loop leaves (a pass it leaves before is written again by the full pass that runs it).
+inline int armedPassLimit(const Machine& m, int limit) {
+    const int room = historySlot(m.debug.historyCount) + 1;
+    return limit < room ? limit : room;
+}
+template <bool Armed>
+VIREO_ALWAYS_INLINE int historyBase(const Machine& m, int limit) {
+    if constexpr (Armed) {
+        return historySlot(m.debug.historyCount) - limit;
+    } else {
+        return 0;
+    }
+}
+VIREO_ALWAYS_INLINE void recordHistoryAt(Machine& m, int base, int left, Word pc) {
+    m.debug.history[static_cast<unsigned>(base + left)] = pc;
+}
+VIREO_ALWAYS_INLINE void keepHistory(Machine& m, int passes) {
+    m.debug.historyCount += static_cast<std::uint32_t>(passes);
+}
+
 // The instruction did not load PC: advance past its one or two words.
 template <Op Code, Form F>
 VIREO_ALWAYS_INLINE StepResult<F> advance(Machine& m, Word pc) {
@@ -191,10 +231,10 @@ VIREO_ALWAYS_INLINE StepResult<F> branchIf(Machine& m, Word pc, bool condition, 
 
 // BEI / BNI: the target is the word at the operand, read (and left in IV) when the branch
 // is taken, which costs 3 more cycles.
-template <Op Code, Form F>
-VIREO_ALWAYS_INLINE StepResult<F> branchIndirectIf(Machine& m, Word pc, bool condition,
+template <Op Code, Form F, class Bus>
+VIREO_ALWAYS_INLINE StepResult<F> branchIndirectIf(Machine& m, Bus& bus, Word pc, bool condition,
                                                    Word pointer) {
-    if (condition) return takeBranch<Code, F, 3>(m.cpu, withIV(m.cpu, readWord(m.bus, pointer)));
+    if (condition) return takeBranch<Code, F, 3>(m.cpu, withIV(m.cpu, readWord(bus, pointer)));
     return advance<Code, F>(m, pc);
 }
 
@@ -315,6 +355,11 @@ FastRun leaveBeforePass(Machine& m, Word pc, std::uint32_t cycles, int passes);
 // The whole pass, every part in its order: interrupts, fetch and step, interrupt cycle,
 // timers. Defined in core/engine.cpp.
 TraceText runFullPass(Machine& machine, const Settings& settings, TraceText previous);
+
+// The same while the debugger is armed (core/debug_points.h): the full pass, and up to
+// `limit` fast passes from a PC without a breakpoint. Defined in core/armed_passes.cpp.
+TraceText runArmedFullPass(Machine& machine, const Settings& settings, TraceText previous);
+FastRun runArmedFastPasses(Machine& m, const Settings& settings, int limit, int writeRoom);
 
 template <Form F>
 using DispatchResult = std::conditional_t<F == Form::Fast, FastRun, TraceText>;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/full_pass.h"
 #include "core/instruction_dispatch.h"
 #include "core/interrupts.h"
 #include "core/io_channels.h"
@@ -29,16 +30,6 @@ namespace {
 [[gnu::noinline]] TraceText executeStep(Machine& machine, const Settings& settings, Word pc,
                                         Word opcodeWord, Word operandWord) {
     return executeInstruction<Form::Step>(machine, settings, pc, opcodeWord, operandWord, 0);
-}
-
-// Nothing present at PC: stop with code 5 instead of executing $FFFF; with IGNORE the
-// program counter moves on so that the run can go on after the report.
-void stopAtOpenBus(Machine& machine, const Settings& settings) {
-    machine.cpu.stopReason = StopReason::OpenBus;
-    machine.cpu.halted = true;
-    if (settings.invalidOpBehavior == InvalidOpBehavior::Ignore) {
-        machine.cpu.PC = static_cast<Word>(machine.cpu.PC + 1);
-    }
 }
 
 // A fast pass enters no interrupt: it costs its instruction's cycles.
@@ -62,20 +53,41 @@ void countCycles(MachineState& cpu, std::uint32_t cycles) {
     cpu.totalCycles += cycles;
 }
 
-// Up to `limit` fast passes (at least one); the caller has found a word present at PC.
-// Up to `writeRoom` terminal writes are collected.
+// Up to `limit` fast passes (at least one); the caller has found a word present at PC
+// (and, armed, no breakpoint and no pass waiting). Up to `writeRoom` terminal writes are
+// collected.
+template <bool Armed>
 FastRun runFastPasses(Machine& m, const Settings& settings, int limit, int writeRoom) {
-    return executeInstruction<Form::Fast>(m, settings, m.cpu.PC, 0, 0, limit, writeRoom);
+    if constexpr (Armed) {
+        return runArmedFastPasses(m, settings, limit, writeRoom);
+    } else {
+        return executeInstruction<Form::Fast>(m, settings, m.cpu.PC, 0, 0, limit, writeRoom);
+    }
 }
 
-// Whether the batch ends after the pass just run, and why: the run loop must see the
-// machine (a terminal write it did not collect, a stop, a buzzer pulse, an interrupt event
-// when the caller asks for them), or the budget is spent. The first that holds, in
-// BatchStop's order. After a run of fast passes only the first two and the budget can
-// hold: a fast pass pulses no buzzer and records no interrupt event.
+// Whether a fast pass may start at PC: armed, not at a breakpoint (the full pass stops
+// there) and not with a pass waiting at one (the full pass finishes it).
+template <bool Armed>
+bool fastPassesMayStart(const Machine& m) {
+    if constexpr (Armed) {
+        return !m.debug.passWaiting && !m.debug.breakAt[m.cpu.PC];
+    } else {
+        return true;
+    }
+}
+
+// Whether the batch ends after the pass just run, and why: the debugger stopped it (armed
+// only), or the run loop must see the machine (a terminal write it did not collect, a
+// stop, a buzzer pulse, an interrupt event when the caller asks for them), or the budget
+// is spent. The first that holds, in BatchStop's order. After a run of fast passes only a
+// watch, the terminal write, the stop and the budget can hold: a fast pass pulses no
+// buzzer and records no interrupt event.
+template <bool Armed>
 bool batchEnds(const Machine& m, const PassBatch& batch, int pulsesBefore, int passes,
                BatchStop& why) {
-    if (terminalWritePending(m)) {
+    if (Armed && debugStopPending(m.debug)) {
+        why = BatchStop::DebugStop;
+    } else if (terminalWritePending(m)) {
         why = BatchStop::TerminalWrite;
     } else if (m.cpu.halted) {
         why = BatchStop::Halted;
@@ -94,39 +106,7 @@ bool batchEnds(const Machine& m, const PassBatch& batch, int pulsesBefore, int p
 }  // namespace
 
 TraceText runFullPass(Machine& machine, const Settings& settings, TraceText previous) {
-    MachineState& cpu = machine.cpu;
-    machine.events.interruptCount = 0;
-
-    bool entered = false;
-    if (!fifoEmpty(machine.input) || cpu.pendingInterrupt) {
-        entered = serviceInterruptRequests(machine);
-    }
-
-    TraceText text = previous;
-    const Word pc = cpu.PC;
-    if (!machine.bus.present[pc]) {
-        stopAtOpenBus(machine, settings);
-    } else if (settings.emulationMode == EmulationMode::Fast) {
-        // The operand word after $FFFF is the word at $0000.
-        text = executeStep(machine, settings, pc, machine.bus.memory[pc],
-                           machine.bus.memory[static_cast<Word>(pc + 1)]);
-    } else {
-        text = TraceText{};  // ACCURATE: no instruction; cycles and timers still advance
-    }
-
-    // The interrupt-entry cycle counts only for entries at the start of this pass.
-    if (entered) ++cpu.instructionCycles;
-    cpu.interruptEntered = false;
-    const std::uint32_t cycles = cpu.instructionCycles;
-    if ((cpu.TCN & kTimerControlBits) == 0) {
-        cpu.TA = static_cast<Word>(cpu.TA - cycles);
-        cpu.TB = static_cast<Word>(cpu.TB - cycles);
-    } else {
-        updateTimers(machine, cycles);
-    }
-    cpu.totalCycles += cycles;
-    refreshSlowPassNeeds(machine);
-    return text;
+    return fullPass<false>(machine, settings, previous, executeStep);
 }
 
 // The last fast pass leaves the step latches, the trace text and the (empty) event list
@@ -176,44 +156,81 @@ TraceText step(Machine& machine, const Settings& settings, Word opcodeWord, Word
     return engine_detail::executeStep(machine, settings, machine.cpu.PC, opcodeWord, operandWord);
 }
 
+namespace {
+
 // The batch: fast passes while nothing needs more than the fetch, the full pass for every
 // other, until a pass needs the run loop. One test before the fast loop covers the queued
 // key, the pending request, the timer control bits and the mode; the loop itself tests
-// only the pass count and the word at the next PC.
-BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
-                             PassBatch batch) {
+// only the pass count and the word at the next PC (and, armed, its breakpoint).
+template <bool Armed>
+BatchResult runPasses(Machine& machine, const Settings& settings, TraceText previous,
+                      PassBatch batch) {
     using namespace engine_detail;
+    constexpr std::uint8_t kFastPassNeeds =
+        Armed ? kNeedTimerControl | kNeedDebug : kNeedTimerControl;
     const bool fastMode = settings.emulationMode == EmulationMode::Fast;
     TraceText text = previous;
     int passes = 0;
     BatchStop why = BatchStop::Budget;
     machine.events.terminalWriteCount = 0;
+    if constexpr (Armed) clearDebugHit(machine.debug);
     for (;;) {
         const int pulsesBefore = machine.events.buzzerPulses;
-        if (fastMode && (machine.slowPassNeeds & ~kNeedTimerControl) == 0 &&
-            machine.bus.present[machine.cpu.PC]) [[likely]] {
+        if (fastMode && (machine.slowPassNeeds & ~kFastPassNeeds) == 0 &&
+            machine.bus.present[machine.cpu.PC] && fastPassesMayStart<Armed>(machine)) [[likely]] {
             int limit = batch.maxPasses - passes;
-            if (machine.slowPassNeeds != 0) limit = std::min(limit, quietTimerPasses(machine.cpu));
+            if (machine.slowPassNeeds & kNeedTimerControl)
+                limit = std::min(limit, quietTimerPasses(machine.cpu));
             if (machine.cpu.halted) limit = std::min(limit, 1);
             if (limit > 0) {
                 const int writeRoom =
                     batch.collectTerminalWrites
                         ? PassEvents::kTerminalWriteCapacity - machine.events.terminalWriteCount
                         : 0;
-                const FastRun run = runFastPasses(machine, settings, limit, writeRoom);
+                // The first pass reaches its fetch at a PC without a breakpoint.
+                if constexpr (Armed) machine.debug.resumeAtBreak = false;
+                const FastRun run = runFastPasses<Armed>(machine, settings, limit, writeRoom);
                 passes += run.passes;
                 if (run.recorded) {
                     text = run.text;
-                    if (batchEnds(machine, batch, pulsesBefore, passes, why))
+                    if (batchEnds<Armed>(machine, batch, pulsesBefore, passes, why))
                         return {text, passes, why};
                     continue;
                 }
             }
         }
-        text = runFullPass(machine, settings, text);
+        if constexpr (Armed) {
+            text = runArmedFullPass(machine, settings, text);
+        } else {
+            text = runFullPass(machine, settings, text);
+        }
         ++passes;
-        if (batchEnds(machine, batch, pulsesBefore, passes, why)) return {text, passes, why};
+        if (batchEnds<Armed>(machine, batch, pulsesBefore, passes, why)) return {text, passes, why};
     }
+}
+
+// A single pass that needs more than the fetch: the full pass, or armed its armed form.
+[[gnu::noinline]] TraceText runSlowPass(Machine& machine, const Settings& settings,
+                                        TraceText previous) {
+    if (machine.slowPassNeeds & kNeedDebug) {
+        clearDebugHit(machine.debug);
+        return engine_detail::runArmedFullPass(machine, settings, previous);
+    }
+    return engine_detail::runFullPass(machine, settings, previous);
+}
+
+[[gnu::noinline]] BatchResult runArmedPasses(Machine& machine, const Settings& settings,
+                                             TraceText previous, PassBatch batch) {
+    return runPasses<true>(machine, settings, previous, batch);
+}
+
+}  // namespace
+
+BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
+                             PassBatch batch) {
+    if (machine.slowPassNeeds & kNeedDebug) [[unlikely]]
+        return runArmedPasses(machine, settings, previous, batch);
+    return runPasses<false>(machine, settings, previous, batch);
 }
 
 // A single pass that needs nothing but the fetch is the step and the count-down of both
@@ -225,7 +242,7 @@ TraceText runMachinePass(Machine& machine, const Settings& settings, TraceText p
     const Word pc = cpu.PC;
     if (machine.slowPassNeeds != 0 || settings.emulationMode != EmulationMode::Fast ||
         !machine.bus.present[pc]) [[unlikely]] {
-        return runFullPass(machine, settings, previous);
+        return runSlowPass(machine, settings, previous);
     }
     machine.events.interruptCount = 0;
     return executeInstruction<Form::Pass>(machine, settings, pc, machine.bus.memory[pc],

@@ -20,6 +20,13 @@ TraceText step(Machine& machine, const Settings& settings, Word opcodeWord, Word
 // One pass: terminal-input interrupt, pending interrupt, fetch and step (FAST mode),
 // interrupt-entry cycle, timers, total cycles. Returns the step's trace text, the empty
 // text in ACCURATE mode, or `previous` when the pass stopped at an open bus.
+//
+// While the debugger is armed (core/debug_points.h) the pass first clears debug.hit. A
+// breakpoint at the PC it is about to execute stops it after its interrupt part, with
+// debug.hit set and `previous` returned: nothing else of the pass has happened, and the
+// next pass (with debug.resumeAtBreak set, or it stops again) finishes it, its interrupt
+// events included; the caller logs or traces nothing for the stopped one. A watched access
+// sets debug.hit in a pass that completes as usual.
 TraceText runMachinePass(Machine& machine, const Settings& settings, TraceText previous);
 
 // The most cycles one instruction costs: the largest base count, and three more for a
@@ -39,6 +46,7 @@ inline constexpr std::uint32_t kMostStepPassCycles = kMostInstructionCycles + 1;
 // reason names the first of them in this order, and the caller looks at the machine as
 // it does after a single pass.
 enum class BatchStop : std::uint8_t {
+    DebugStop,       // the debugger stopped the last pass (see runMachinePass): debug.hit
     TerminalWrite,   // the last pass wrote channel 0: hand the value to the terminal
     Halted,          // the last pass left `halted` set
     BuzzerPulse,     // the last pass sounded the buzzer
@@ -63,11 +71,13 @@ struct BatchResult {
 };
 
 // Runs passes, exactly as that many runMachinePass calls would, until one of them needs
-// the run loop: a channel-0 write (unless collected), a stop, a buzzer pulse, an interrupt
-// event (when the caller asks for them), or `maxPasses`. The machine after the batch is
-// the machine after the same passes run one by one; the values of the passes before the
-// last (their trace texts, step latches and interrupt events) are not kept, except the
-// collected terminal writes (the list is emptied at the start of every batch).
+// the run loop: a debugger stop (armed only), a channel-0 write (unless collected), a
+// stop, a buzzer pulse, an interrupt event (when the caller asks for them), or
+// `maxPasses`. The machine after the batch is the machine after the same passes run one
+// by one; the values of the passes before the last (their trace texts, step latches and
+// interrupt events) are not kept, except the collected terminal writes (the list is
+// emptied at the start of every batch). Armed, the batch clears debug.hit first, and a
+// pass that stops at a breakpoint counts as one pass, as its call would.
 BatchResult runMachinePasses(Machine& machine, const Settings& settings, TraceText previous,
                              PassBatch batch);
 

@@ -16,27 +16,29 @@
 #include "core/machine.h"
 #include "core/opcode_table.h"
 #include "core/trace_text.h"
+#include "core/watched_bus.h"
 
 namespace vireo::engine_detail {
 
 // The end of every case. The step and pass forms return the step's text. The fast form
-// counts the pass, leaves when the budget is spent or nothing is present at the next PC,
-// and otherwise goes on with the next instruction, so that each case has its own copy of
-// the loop's tail with its cycle count built in.
-#define VIREO_END(ending)                                               \
-    if constexpr (F != Form::Fast) {                                    \
-        return ending;                                                  \
-    } else {                                                            \
-        const FastStep done_ = ending;                                  \
-        cycles += done_.cycles;                                         \
-        if (--left == 0 || !m.bus.present[done_.nextPc]) [[unlikely]] { \
-            VIREO_LEAVE_AFTER(done_)                                    \
-        }                                                               \
-        pc = done_.nextPc;                                              \
-        continue;                                                       \
+// counts the pass, leaves when the budget is spent or it must leave before the next PC
+// (leavesBefore), and otherwise goes on with the next instruction, so that each case has
+// its own copy of the loop's tail with its cycle count built in.
+#define VIREO_END(ending)                                                       \
+    if constexpr (F != Form::Fast) {                                            \
+        return ending;                                                          \
+    } else {                                                                    \
+        const FastStep done_ = ending;                                          \
+        cycles += done_.cycles;                                                 \
+        if (--left == 0 || leavesBefore<Armed>(m, done_.nextPc)) [[unlikely]] { \
+            VIREO_LEAVE_AFTER(done_)                                            \
+        }                                                                       \
+        pc = done_.nextPc;                                                      \
+        continue;                                                               \
     }
 // The fast loop leaves after the pass whose instruction ended with `done`.
 #define VIREO_LEAVE_AFTER(done)                                                             \
+    if constexpr (Armed) keepHistory(m, limit - left);                                      \
     return leaveAfterPass(m, pc, opcode, operand, (done).nextPc, (done).cycles, (done).end, \
                           FastTotals{cycles, limit - left});
 // An instruction that the fast and pass forms leave to the full pass: the fast loop
@@ -44,6 +46,7 @@ namespace vireo::engine_detail {
 // nothing out of line.
 #define VIREO_TO_FULL_PASS()                                 \
     if constexpr (F == Form::Fast) {                         \
+        if constexpr (Armed) keepHistory(m, limit - left);   \
         return leaveBeforePass(m, pc, cycles, limit - left); \
     } else if constexpr (F == Form::Pass) {                  \
         return runFullPass(m, settings, TraceText{});        \
@@ -66,31 +69,31 @@ namespace vireo::engine_detail {
         beginStep<Op::name, F>(m, pc, operand);                         \
         VIREO_END((branchIf<Op::name, F>(m, pc, (condition), operand))) \
     }
-#define VIREO_BRANCH_INDIRECT(name, condition)                                  \
-    case Op::name: {                                                            \
-        beginStep<Op::name, F>(m, pc, operand);                                 \
-        VIREO_END((branchIndirectIf<Op::name, F>(m, pc, (condition), operand))) \
+#define VIREO_BRANCH_INDIRECT(name, condition)                                       \
+    case Op::name: {                                                                 \
+        beginStep<Op::name, F>(m, pc, operand);                                      \
+        VIREO_END((branchIndirectIf<Op::name, F>(m, bus, pc, (condition), operand))) \
     }
 // A write to the terminal's channel needs the run loop: the fast loop collects its value
 // while it has room for it, and otherwise leaves after its pass.
-#define VIREO_SEND(name, channelOperand, value)                                             \
-    case Op::name: {                                                                        \
-        beginStep<Op::name, F>(m, pc, operand);                                             \
-        if constexpr (F == Form::Fast) {                                                    \
-            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                      \
-                const FastStep sent_ = send<Op::name, F>(m, pc, (channelOperand), (value)); \
-                cycles += sent_.cycles;                                                     \
-                if (--left == 0 || writeRoom == 0 || !m.bus.present[sent_.nextPc]) {        \
-                    VIREO_LEAVE_AFTER(sent_)                                                \
-                }                                                                           \
-                --writeRoom;                                                                \
-                m.events.terminalWrites[static_cast<std::size_t>(                           \
-                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel];  \
-                pc = sent_.nextPc;                                                          \
-                continue;                                                                   \
-            }                                                                               \
-        }                                                                                   \
-        VIREO_END((send<Op::name, F>(m, pc, (channelOperand), (value))))                    \
+#define VIREO_SEND(name, channelOperand, value)                                              \
+    case Op::name: {                                                                         \
+        beginStep<Op::name, F>(m, pc, operand);                                              \
+        if constexpr (F == Form::Fast) {                                                     \
+            if (writesTerminal(m.io, (channelOperand))) [[unlikely]] {                       \
+                const FastStep sent_ = send<Op::name, F>(m, pc, (channelOperand), (value));  \
+                cycles += sent_.cycles;                                                      \
+                if (--left == 0 || writeRoom == 0 || leavesBefore<Armed>(m, sent_.nextPc)) { \
+                    VIREO_LEAVE_AFTER(sent_)                                                 \
+                }                                                                            \
+                --writeRoom;                                                                 \
+                m.events.terminalWrites[static_cast<std::size_t>(                            \
+                    m.events.terminalWriteCount++)] = m.io.channelValue[kTerminalChannel];   \
+                pc = sent_.nextPc;                                                           \
+                continue;                                                                    \
+            }                                                                                \
+        }                                                                                    \
+        VIREO_END((send<Op::name, F>(m, pc, (channelOperand), (value))))                     \
     }
 // RCVA..RCVY: taking a byte from the keyboard queue may call out of line.
 #define VIREO_RECEIVE(name, reg)                                                     \
@@ -114,18 +117,23 @@ namespace vireo::engine_detail {
 // The step and pass forms execute the instruction of the two words given. The fast form
 // fetches and executes instructions from `pc` on, at most `limit` of them (at least one; a
 // word is present at `pc`), collects up to `writeRoom` terminal writes (see VIREO_SEND),
-// and leaves as described at VIREO_END.
-template <Form F>
+// and leaves as described at VIREO_END. Armed (the step and fast forms only), the
+// instructions read and write memory through the watched bus, and the fast form keeps the
+// history and leaves before a breakpoint.
+template <Form F, bool Armed = false>
 VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Settings& settings,
                                                          Word pc, Word opcode, Word operand,
                                                          [[maybe_unused]] int limit,
                                                          [[maybe_unused]] int writeRoom = 0) {
+    static_assert(!Armed || F != Form::Pass, "an armed single pass is the full pass");
     MachineState& cpu = m.cpu;
-    MemoryBus& bus = m.bus;
     [[maybe_unused]] std::uint32_t cycles = 0;
     [[maybe_unused]] int left = limit;
+    BusFor<Armed> bus = busFor<Armed>(m, pc, left, limit);
+    [[maybe_unused]] const int history = historyBase<Armed>(m, limit);
     for (;;) {
-    if constexpr (F == Form::Fast) opcode = bus.memory[pc];
+    if constexpr (F == Form::Fast) opcode = m.bus.memory[pc];
+    if constexpr (F == Form::Fast && Armed) recordHistoryAt(m, history, left, pc);
     switch (opcode) {
         VIREO_OP(NOP, (void)0)
         // Loads: direct, immediate, indirect.
@@ -137,24 +145,24 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         VIREO_OP(LDBN, loadRegister(cpu, cpu.B, operand))
         VIREO_OP(LDXN, loadRegister(cpu, cpu.X, operand))
         VIREO_OP(LDYN, loadRegister(cpu, cpu.Y, operand))
-        VIREO_OP(LDAI, loadFrom(m, cpu.A, readWord(bus, operand)))
-        VIREO_OP(LDBI, loadFrom(m, cpu.B, readWord(bus, operand)))
-        VIREO_OP(LDXI, loadFrom(m, cpu.X, readWord(bus, operand)))
-        VIREO_OP(LDYI, loadFrom(m, cpu.Y, readWord(bus, operand)))
+        VIREO_OP(LDAI, loadFrom(cpu, bus, cpu.A, readWord(bus, operand)))
+        VIREO_OP(LDBI, loadFrom(cpu, bus, cpu.B, readWord(bus, operand)))
+        VIREO_OP(LDXI, loadFrom(cpu, bus, cpu.X, readWord(bus, operand)))
+        VIREO_OP(LDYI, loadFrom(cpu, bus, cpu.Y, readWord(bus, operand)))
         // Stores, moves and exchanges, direct.
         VIREO_OP(STA, writeWord(bus, operand, cpu.A))
         VIREO_OP(STB, writeWord(bus, operand, cpu.B))
         VIREO_OP(STX, writeWord(bus, operand, cpu.X))
         VIREO_OP(STY, writeWord(bus, operand, cpu.Y))
         VIREO_OP(STS, writeWord(bus, operand, statusForStep(cpu)))
-        VIREO_OP(MOVA, moveToMemory(m, cpu.A, operand))
-        VIREO_OP(MOVB, moveToMemory(m, cpu.B, operand))
-        VIREO_OP(MOVX, moveToMemory(m, cpu.X, operand))
-        VIREO_OP(MOVY, moveToMemory(m, cpu.Y, operand))
-        VIREO_OP(SWA, exchangeWithMemory(m, cpu.A, operand))
-        VIREO_OP(SWB, exchangeWithMemory(m, cpu.B, operand))
-        VIREO_OP(SWX, exchangeWithMemory(m, cpu.X, operand))
-        VIREO_OP(SWY, exchangeWithMemory(m, cpu.Y, operand))
+        VIREO_OP(MOVA, moveToMemory(cpu, bus, cpu.A, operand))
+        VIREO_OP(MOVB, moveToMemory(cpu, bus, cpu.B, operand))
+        VIREO_OP(MOVX, moveToMemory(cpu, bus, cpu.X, operand))
+        VIREO_OP(MOVY, moveToMemory(cpu, bus, cpu.Y, operand))
+        VIREO_OP(SWA, exchangeWithMemory(cpu, bus, cpu.A, operand))
+        VIREO_OP(SWB, exchangeWithMemory(cpu, bus, cpu.B, operand))
+        VIREO_OP(SWX, exchangeWithMemory(cpu, bus, cpu.X, operand))
+        VIREO_OP(SWY, exchangeWithMemory(cpu, bus, cpu.Y, operand))
         // Arithmetic and logic.
         VIREO_OP(ADD, addToA(cpu, cpu.B))
         VIREO_OP(SUB, subtractFromA(cpu, cpu.B))
@@ -253,54 +261,54 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
             VIREO_END((returnIf<Op::RTI, F>(m, pc, returned, note)))
         }
         // Stack.
-        VIREO_OP(PSH, pushWord(m, cpu.A))
-        VIREO_OP(POP, popRegister(m, cpu.A))
-        VIREO_OP(PSHRT, pushWord(m, cpu.RTS); cpu.r = 0)
-        VIREO_OP(POPRT, cpu.RTS = popWord(m); cpu.r = 1)
-        VIREO_OP(PSHIR, pushWord(m, cpu.IRS); cpu.R = 0)
-        VIREO_OP(POPIR, cpu.IRS = popWord(m); cpu.R = 1)
-        VIREO_OP(PSHN, pushWord(m, operand))
+        VIREO_OP(PSH, pushWord(cpu, bus, cpu.A))
+        VIREO_OP(POP, popRegister(cpu, bus, cpu.A))
+        VIREO_OP(PSHRT, pushWord(cpu, bus, cpu.RTS); cpu.r = 0)
+        VIREO_OP(POPRT, cpu.RTS = popWord(cpu, bus); cpu.r = 1)
+        VIREO_OP(PSHIR, pushWord(cpu, bus, cpu.IRS); cpu.R = 0)
+        VIREO_OP(POPIR, cpu.IRS = popWord(cpu, bus); cpu.R = 1)
+        VIREO_OP(PSHN, pushWord(cpu, bus, operand))
         // Machine control.
         VIREO_SLOW_OP(RESET, executeReset<Op::RESET>(m))
         VIREO_SLOW_OP(WAIT, executeWait<Op::WAIT>(m, settings, pc))
         // Stores: indexed, indirect, indirect indexed.
-        VIREO_OP(STAAX, storeTo(m, cpu.A, indexedAdd(operand, cpu.X)))
-        VIREO_OP(STAAY, storeTo(m, cpu.A, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(STBAX, storeTo(m, cpu.B, indexedAdd(operand, cpu.X)))
-        VIREO_OP(STBAY, storeTo(m, cpu.B, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(STASX, storeTo(m, cpu.A, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(STASY, storeTo(m, cpu.A, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(STBSX, storeTo(m, cpu.B, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(STBSY, storeTo(m, cpu.B, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(STAI, storeTo(m, cpu.A, readWord(bus, operand)))
-        VIREO_OP(STBI, storeTo(m, cpu.B, readWord(bus, operand)))
-        VIREO_OP(STXI, storeTo(m, cpu.X, readWord(bus, operand)))
-        VIREO_OP(STYI, storeTo(m, cpu.Y, readWord(bus, operand)))
-        VIREO_OP(STAIAX, storeTo(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(STAIAY, storeTo(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(STBIAX, storeTo(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(STBIAY, storeTo(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(STAISX, storeTo(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(STAISY, storeTo(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(STBISX, storeTo(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(STBISY, storeTo(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STAAX, storeTo(cpu, bus, cpu.A, indexedAdd(operand, cpu.X)))
+        VIREO_OP(STAAY, storeTo(cpu, bus, cpu.A, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(STBAX, storeTo(cpu, bus, cpu.B, indexedAdd(operand, cpu.X)))
+        VIREO_OP(STBAY, storeTo(cpu, bus, cpu.B, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(STASX, storeTo(cpu, bus, cpu.A, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(STASY, storeTo(cpu, bus, cpu.A, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(STBSX, storeTo(cpu, bus, cpu.B, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(STBSY, storeTo(cpu, bus, cpu.B, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(STAI, storeTo(cpu, bus, cpu.A, readWord(bus, operand)))
+        VIREO_OP(STBI, storeTo(cpu, bus, cpu.B, readWord(bus, operand)))
+        VIREO_OP(STXI, storeTo(cpu, bus, cpu.X, readWord(bus, operand)))
+        VIREO_OP(STYI, storeTo(cpu, bus, cpu.Y, readWord(bus, operand)))
+        VIREO_OP(STAIAX, storeTo(cpu, bus, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STAIAY, storeTo(cpu, bus, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STBIAX, storeTo(cpu, bus, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STBIAY, storeTo(cpu, bus, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STAISX, storeTo(cpu, bus, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STAISY, storeTo(cpu, bus, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(STBISX, storeTo(cpu, bus, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(STBISY, storeTo(cpu, bus, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
         // Loads: indexed, indirect indexed.
-        VIREO_OP(LDAAX, loadFrom(m, cpu.A, indexedAdd(operand, cpu.X)))
-        VIREO_OP(LDAAY, loadFrom(m, cpu.A, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(LDBAX, loadFrom(m, cpu.B, indexedAdd(operand, cpu.X)))
-        VIREO_OP(LDBAY, loadFrom(m, cpu.B, indexedAdd(operand, cpu.Y)))
-        VIREO_OP(LDASX, loadFrom(m, cpu.A, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(LDASY, loadFrom(m, cpu.A, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(LDBSX, loadFrom(m, cpu.B, indexedSubtract(operand, cpu.X)))
-        VIREO_OP(LDBSY, loadFrom(m, cpu.B, indexedSubtract(operand, cpu.Y)))
-        VIREO_OP(LDAIAX, loadFrom(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(LDAIAY, loadFrom(m, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(LDBIAX, loadFrom(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
-        VIREO_OP(LDBIAY, loadFrom(m, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(LDAISX, loadFrom(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(LDAISY, loadFrom(m, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
-        VIREO_OP(LDBISX, loadFrom(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
-        VIREO_OP(LDBISY, loadFrom(m, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDAAX, loadFrom(cpu, bus, cpu.A, indexedAdd(operand, cpu.X)))
+        VIREO_OP(LDAAY, loadFrom(cpu, bus, cpu.A, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(LDBAX, loadFrom(cpu, bus, cpu.B, indexedAdd(operand, cpu.X)))
+        VIREO_OP(LDBAY, loadFrom(cpu, bus, cpu.B, indexedAdd(operand, cpu.Y)))
+        VIREO_OP(LDASX, loadFrom(cpu, bus, cpu.A, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(LDASY, loadFrom(cpu, bus, cpu.A, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(LDBSX, loadFrom(cpu, bus, cpu.B, indexedSubtract(operand, cpu.X)))
+        VIREO_OP(LDBSY, loadFrom(cpu, bus, cpu.B, indexedSubtract(operand, cpu.Y)))
+        VIREO_OP(LDAIAX, loadFrom(cpu, bus, cpu.A, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDAIAY, loadFrom(cpu, bus, cpu.A, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDBIAX, loadFrom(cpu, bus, cpu.B, indexedAdd(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDBIAY, loadFrom(cpu, bus, cpu.B, indexedAdd(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDAISX, loadFrom(cpu, bus, cpu.A, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDAISY, loadFrom(cpu, bus, cpu.A, indexedSubtract(readWord(bus, operand), cpu.Y)))
+        VIREO_OP(LDBISX, loadFrom(cpu, bus, cpu.B, indexedSubtract(readWord(bus, operand), cpu.X)))
+        VIREO_OP(LDBISY, loadFrom(cpu, bus, cpu.B, indexedSubtract(readWord(bus, operand), cpu.Y)))
         // Branches on the compare and zero flags.
         VIREO_BRANCH(BGT, greaterThan(cpu))
         VIREO_BRANCH(BGE, greaterOrEqual(cpu))
@@ -322,12 +330,12 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         // B arithmetic and the other stack registers.
         VIREO_OP(INB, incrementB(cpu))
         VIREO_OP(DEB, decrementB(cpu))
-        VIREO_OP(PSHB, pushWord(m, cpu.B))
-        VIREO_OP(POPB, popRegister(m, cpu.B))
-        VIREO_OP(PSHX, pushWord(m, cpu.X))
-        VIREO_OP(POPX, popRegister(m, cpu.X))
-        VIREO_OP(PSHY, pushWord(m, cpu.Y))
-        VIREO_OP(POPY, popRegister(m, cpu.Y))
+        VIREO_OP(PSHB, pushWord(cpu, bus, cpu.B))
+        VIREO_OP(POPB, popRegister(cpu, bus, cpu.B))
+        VIREO_OP(PSHX, pushWord(cpu, bus, cpu.X))
+        VIREO_OP(POPX, popRegister(cpu, bus, cpu.X))
+        VIREO_OP(PSHY, pushWord(cpu, bus, cpu.Y))
+        VIREO_OP(POPY, popRegister(cpu, bus, cpu.Y))
         VIREO_JUMP(JTX, cpu.X)
         VIREO_JUMP(JTY, cpu.Y)
         VIREO_OP(TBX, cpu.X = cpu.B)
@@ -338,8 +346,8 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         VIREO_OP(TYX, cpu.X = cpu.Y)
         VIREO_OP(IN16, addToA(cpu, 16))
         VIREO_OP(DE16, subtractFromA(cpu, 16))
-        VIREO_OP(INM, incrementMemory(m, operand))
-        VIREO_OP(DEM, decrementMemory(m, operand))
+        VIREO_OP(INM, incrementMemory(cpu, bus, operand))
+        VIREO_OP(DEM, decrementMemory(cpu, bus, operand))
         VIREO_OP(RSP, cpu.SP = readWord(bus, kStackBase))
         VIREO_OP(RVD, cpu.A = reverseDigits(cpu.A))
         VIREO_OP(SWN, cpu.A = swapBytes(cpu.A))
@@ -351,13 +359,13 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         // Subroutine calls through the stack.
         case Op::JSPH: {
             beginStep<Op::JSPH, F>(m, pc, operand);
-            pushReturnAddress(m, static_cast<Word>(pc + 2));
+            pushReturnAddress(cpu, bus, static_cast<Word>(pc + 2));
             VIREO_END((jumpTo<Op::JSPH, F>(m, operand)))
         }
         case Op::RSPOP: {
             beginStep<Op::RSPOP, F>(m, pc, operand);
             cpu.r = 0;
-            VIREO_END((jumpTo<Op::RSPOP, F>(m, popWord(m))))
+            VIREO_END((jumpTo<Op::RSPOP, F>(m, popWord(cpu, bus))))
         }
         VIREO_OP(SEC, cpu.C = 1)
         VIREO_OP(SU1, cpu.U1 = 1)
@@ -368,7 +376,7 @@ VIREO_ALWAYS_INLINE DispatchResult<F> executeInstruction(Machine& m, const Setti
         VIREO_BRANCH(B1C, !cpu.U1)
         VIREO_BRANCH(B2S, cpu.U2)
         VIREO_BRANCH(B2C, !cpu.U2)
-        VIREO_OP(PSHS, pushWord(m, statusForStep(cpu)))
+        VIREO_OP(PSHS, pushWord(cpu, bus, statusForStep(cpu)))
         VIREO_SEND(SNDN, kTerminalChannel, operand)
         VIREO_SLOW_OP(BRK, executeBreak<Op::BRK>(m, pc))
         VIREO_SLOW_OP(HLT, executeHalt<Op::HLT>(m, pc))

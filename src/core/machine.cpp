@@ -22,7 +22,8 @@ void refreshSlowPassNeeds(Machine& machine) {
     machine.slowPassNeeds =
         static_cast<std::uint8_t>((fifoEmpty(machine.input) ? 0 : kNeedKeyQueued) |
                                   (cpu.pendingInterrupt ? kNeedPendingRequest : 0) |
-                                  ((cpu.TCN & kTimerControlBits) ? kNeedTimerControl : 0));
+                                  ((cpu.TCN & kTimerControlBits) ? kNeedTimerControl : 0) |
+                                  (machine.debug.armed ? kNeedDebug : 0));
 }
 
 void initialiseChannels(IoChannels& io) {
@@ -71,6 +72,10 @@ void resetCpu(Machine& machine) {
     cpu.instructionAddress = cpu.PC;
     cpu.pcLoaded = cpu.compareDone = cpu.instructionDone = cpu.pendingInterrupt = cpu.halted =
         false;
+    DebugPoints& debug = machine.debug;
+    debug.passWaiting = debug.resumeAtBreak = false;
+    clearDebugHit(debug);
+    updateArmed(machine);
     refreshSlowPassNeeds(machine);
 }
 

@@ -9,9 +9,11 @@
 #include <deque>
 #include <string>
 
+#include "core/debug_points.h"
+
 namespace vireo {
 
-using Word = std::uint16_t;
+using Word = std::uint16_t;  // (also declared by core/debug_points.h, which Machine holds)
 
 inline constexpr int kAddressCount = 65536;
 inline constexpr Word kSoftwareVector = 0xFFFA;
@@ -138,6 +140,7 @@ struct PassEvents {
 inline constexpr std::uint8_t kNeedKeyQueued = 1;       // the keyboard queue holds data
 inline constexpr std::uint8_t kNeedPendingRequest = 2;  // an interrupt request is pending
 inline constexpr std::uint8_t kNeedTimerControl = 4;    // TCN has a control bit set
+inline constexpr std::uint8_t kNeedDebug = 8;           // the debugger is armed (debug.armed)
 
 struct Machine {
     MachineState cpu;
@@ -146,6 +149,7 @@ struct Machine {
     InputFifo input;
     PassEvents events;
     std::uint8_t slowPassNeeds = 0;
+    DebugPoints debug;  // the debugger's points and history (core/debug_points.h)
 };
 
 // Memory bus access as a program sees it: absent words read $FFFF; writes land only on
@@ -174,13 +178,15 @@ void settleMachineState(Machine& machine);
 
 // Recomputes slowPassNeeds from the machine, for code that changed the keyboard queue,
 // the pending request or TCN without the functions that keep it (pushTypedByte,
-// requestInterrupt, setTimerControl, resetCpu).
+// requestInterrupt, setTimerControl, resetCpu, and the debugger's setters).
 void refreshSlowPassNeeds(Machine& machine);
 
 // Start-up memory map and channel latches.
 void initialiseMachine(Machine& machine);
 void initialiseChannels(IoChannels& io);
-// The CPU reset; memory, maps, channel values, totalCycles and the terminal are untouched.
+// The CPU reset; memory, maps, channel values, totalCycles and the terminal are untouched,
+// and so are the debugger's points and history. A pass left waiting at a breakpoint is
+// dropped: the run it belonged to is over.
 void resetCpu(Machine& machine);
 
 inline bool fifoEmpty(const InputFifo& fifo) { return fifo.bytes.empty(); }

@@ -13,12 +13,14 @@ namespace vireo {
 // The two lines that follow a usage error.
 inline constexpr std::string_view kUsageLine =
     "Usage: vireo [--] [ROM-FILE]\n"
-    "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n";
+    "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
+    "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n";
 
 // The text of --help.
 inline constexpr std::string_view kUsage =
     "Usage: vireo [--] [ROM-FILE]\n"
-    "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n"
+    "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
+    "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
     "       vireo --help | --version\n"
     "\n"
     "Starts the Vireo emulator in this terminal (80x25 or larger). A ROM-FILE, named in\n"
@@ -32,13 +34,21 @@ inline constexpr std::string_view kUsage =
     "or once N cycles have run with --max-cycles N; --log writes LOG.TXT as a run with\n"
     "execution logging does.\n"
     "\n"
+    "--break ADDR ends the headless run before the instruction at ADDR is executed, and\n"
+    "--watch ADDR[..END] after an instruction that writes a word from ADDR to END; both\n"
+    "may be given more than once. ADDR is $hex, decimal or a name from the symbol file\n"
+    "beside the ROM file (NAME.sym for NAME.ROM), with + and -. Standard error then gets\n"
+    "the reason and the registers and flags. --history N (1 to 1024) adds the last N\n"
+    "instructions executed, there and after any other end of the run.\n"
+    "\n"
     "Exit status: 0 after Exit, at the end of input, or after --help or --version;\n"
     "1 the terminal cannot be used, standard output cannot be written, or LOG.TXT\n"
     "cannot be created and the user ends the program; 2 usage error. With --headless:\n"
     "0 software halt, 3 WAIT with the line high, 4 another stop (an invalid operation),\n"
-    "5 no data at PC (open bus), 124 the cycle limit was reached, 141 standard output\n"
-    "was closed, 1 the ROM file or LOG.TXT could not be used or standard output could\n"
-    "not be written, 2 usage error.\n"
+    "5 no data at PC (open bus), 6 a breakpoint or a watchpoint was hit, 124 the cycle\n"
+    "limit was reached, 141 standard output was closed, 1 the ROM file or LOG.TXT could\n"
+    "not be used or standard output could not be written, 2 usage error (also an unknown\n"
+    "name in --break or --watch).\n"
     "\n"
     "Hot keys while a program runs (with the alternatives for terminals that keep\n"
     "function keys for themselves):\n"
@@ -64,6 +74,7 @@ struct CommandLine {
     bool headless = false;
     HeadlessOptions headlessOptions;
     bool headlessOptionGiven = false;  // --max-cycles or --log
+    bool debugOptionGiven = false;     // --break, --watch or --history
     std::string usageError;            // the first thing wrong with the arguments
     std::vector<std::string> files;    // the ROM file, if any, comes first
 };

@@ -7,6 +7,8 @@
 #include "core/engine.h"
 #include "core/io_channels.h"
 #include "filetools/filetools.h"
+#include "frontend/command_line.h"
+#include "frontend/headless_debug.h"
 #include "frontend/headless_io.h"
 #include "frontend/startup.h"
 #include "terminal/terminal.h"
@@ -23,7 +25,7 @@ constexpr int kBatchPasses = 1 << 16;
 // at the program's next write (a program that only waits might never write again).
 constexpr std::int64_t kLookAtOutputPasses = 1 << 16;
 
-enum class RunEnd { Stopped, CycleLimit, OutputFailed };
+enum class RunEnd { Stopped, CycleLimit, DebugStop, OutputFailed };
 
 struct HeadlessRun {
     Emulator& emulator;
@@ -34,6 +36,7 @@ struct HeadlessRun {
     std::uint64_t cycles = 0;  // since the start; totalCycles has only 32 bits
     std::uint32_t lastTotalCycles = 0;
     std::int64_t passesSinceLook = 0;  // passes run since the output was last looked at
+    std::string debugStop{};           // the reason line of the breakpoint or watchpoint hit
 };
 
 void report(const HeadlessRun& run, const std::string& text) {
@@ -100,13 +103,22 @@ RunEnd runToEnd(HeadlessRun& run) {
         const BatchResult result =
             runMachinePasses(machine, emulator.settings, emulator.run.traceText, batch);
         emulator.run.traceText = result.text;
-        if (run.options.log)
+        // A pass stopped at a breakpoint has not executed its instruction: nothing to log.
+        if (run.options.log && !machine.debug.passWaiting)
             logPass(emulator.run.log, machine, emulator.settings, emulator.run.traceText);
         run.cycles += machine.cpu.totalCycles - run.lastTotalCycles;
         run.lastTotalCycles = machine.cpu.totalCycles;
         machine.events.buzzerPulses = 0;  // no console, no buzzer
 
         if (!deliverTerminalWrite(run)) return RunEnd::OutputFailed;
+        // A hit comes first: it is what the run was asked to stop at. (The debugger passes
+        // over none of the headless points: they have no conditions and watch writes only.)
+        if (debugStopPending(machine.debug)) {
+            if (std::optional<std::string> reason = takeDebugStop(emulator.debugger, machine)) {
+                run.debugStop = std::move(*reason);
+                return RunEnd::DebugStop;
+            }
+        }
         if (machine.cpu.halted) return RunEnd::Stopped;
         if (run.options.maxCycles && run.cycles >= *run.options.maxCycles)
             return RunEnd::CycleLimit;
@@ -132,8 +144,9 @@ bool prepareHeadlessRun(HeadlessRun& run) {
     return true;
 }
 
-// The exit status once the run has ended, with what the error stream must say.
-int finishHeadlessRun(HeadlessRun& run, RunEnd end) {
+// The exit status once the run has ended, with what the error stream must say about the
+// end (before the history).
+int reportRunEnd(HeadlessRun& run, RunEnd end) {
     Emulator& emulator = run.emulator;
     if (end != RunEnd::OutputFailed && !flushOutput(run.output)) end = RunEnd::OutputFailed;
     closeLog(emulator.run.log);
@@ -148,10 +161,22 @@ int finishHeadlessRun(HeadlessRun& run, RunEnd end) {
         return kExitFailure;
     }
     if (end == RunEnd::CycleLimit) return kExitCycleLimit;
+    if (end == RunEnd::DebugStop) {
+        report(run, debugStopReportText(emulator, run.debugStop));
+        return kExitDebugStop;
+    }
     const MachineState& cpu = emulator.machine.cpu;
     if (cpu.stopReason != StopReason::SoftwareHalt)
         report(run, "vireo: " + stopReportText(cpu.stopReason, cpu.PC, cpu.I1) + "\n");
     return exitStatusForStop(cpu.stopReason);
+}
+
+// The end's report, then, with --history, the instructions that led there, however the run
+// ended.
+int finishHeadlessRun(HeadlessRun& run, RunEnd end) {
+    const int status = reportRunEnd(run, end);
+    if (run.options.history > 0) report(run, historyReportText(run.emulator, run.options.history));
+    return status;
 }
 
 // The corrupt line as the error stream shows it: control bytes and bytes above 127 as
@@ -206,6 +231,10 @@ int runHeadless(Emulator& emulator, const HeadlessOptions& options,
     run.keys.fd = streams.input;
     run.output.fd = streams.output;
     run.output.pending.reserve(ByteSink::kFlushSize);
+    if (std::string error; !setHeadlessDebugging(emulator, options, error)) {
+        report(run, usageErrorText(error));
+        return kExitUsage;
+    }
     if (!prepareHeadlessRun(run)) return kExitFailure;
     return finishHeadlessRun(run, runToEnd(run));
 }
@@ -223,7 +252,7 @@ bool loadHeadlessProgram(Emulator& emulator, const std::string& romPath,
                                                            printableLine(result.corrupt->text)));
     }
     emulator.front.fileLoaded = true;
-    attachProgram(emulator.debugger, romPath);
+    attachProgram(emulator.debugger, emulator.machine, romPath);
     return true;
 }
 

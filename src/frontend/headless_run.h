@@ -5,14 +5,16 @@
 // input byte that is there goes into it, as if a person typed it just then. Input that has
 // not come yet means no key yet; its end means no more keys, and the program runs on.
 //
-// The run ends at the first stop, whatever the invalid-operation setting says, or once the
-// cycles counted since the start reach the limit; the exit status says which.
+// The run ends at the first stop, whatever the invalid-operation setting says, once the
+// cycles counted since the start reach the limit, or at the first breakpoint or watchpoint
+// hit; the exit status says which.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/emulator.h"
 
@@ -25,13 +27,25 @@ inline constexpr int kExitSoftwareHalt = 0;
 inline constexpr int kExitFailure = 1;         // the ROM file or LOG.TXT, or output failed
 inline constexpr int kExitUsage = 2;           // the command line is wrong
 inline constexpr int kExitInvalidStop = 4;     // a stop no Vireo program can cause
+inline constexpr int kExitDebugStop = 6;       // a breakpoint or a watchpoint was hit
 inline constexpr int kExitCycleLimit = 124;    // the cycle limit was reached, as timeout says
 inline constexpr int kExitOutputClosed = 141;  // output went to a pipe nobody reads any more
                                                // (the status of a process ended by SIGPIPE)
 
+// A breakpoint (--break ADDR) or a watchpoint on writes (--watch ADDR[..END]) as the command
+// line gives it. Its text may name the program's symbols, so it is resolved only once the
+// ROM file and the symbol file beside it are loaded.
+struct HeadlessPoint {
+    bool watch = false;  // a watchpoint; else a breakpoint
+    std::string text;
+    bool operator==(const HeadlessPoint&) const = default;
+};
+
 struct HeadlessOptions {
     std::optional<std::uint64_t> maxCycles;  // end the run once this many cycles have run
     bool log = false;                        // write LOG.TXT as a Run with logging does
+    std::vector<HeadlessPoint> points;       // numbered from 1 in this order
+    int history = 0;  // report the last this many instructions at the end (none when 0)
 };
 
 // Where the run's bytes come from and go to.
@@ -59,9 +73,11 @@ int runHeadlessProgram(const std::string& romPath, const HeadlessOptions& option
 bool loadHeadlessProgram(Emulator& emulator, const std::string& romPath,
                          const HeadlessStreams& streams);
 
-// The run alone, on an emulator after start-up with its program in memory: prepares the
-// Run (cycle count 0, terminal and CPU reset; LOG.TXT with --log) and runs it to its end.
-// Returns the exit status.
+// The run alone, on an emulator after start-up with its program (and its names) in memory:
+// sets the breakpoints, watchpoints and history the options ask for (a text that does not
+// resolve is a usage error, reported before anything runs), prepares the Run (cycle count
+// 0, terminal and CPU reset; LOG.TXT with --log) and runs it to its end, the first hit
+// included. Returns the exit status.
 int runHeadless(Emulator& emulator, const HeadlessOptions& options, const HeadlessStreams& streams);
 
 }  // namespace vireo

@@ -56,7 +56,7 @@ void runCommandLineLoadTool(Emulator& emulator) {
     bool wasRead = false;
     const bool loaded =
         runCommandLineLoad(emulator.console, emulator.machine.bus, front.commandLineFile, &wasRead);
-    if (wasRead) attachProgram(emulator.debugger, front.commandLineFile);
+    if (wasRead) attachProgram(emulator.debugger, emulator.machine, front.commandLineFile);
     if (loaded) {
         front.fileLoaded = true;
         front.pauseRequested = false;
@@ -81,7 +81,7 @@ void runSelectedTool(Emulator& emulator) {
         case MenuSelection::RomLoader: {
             std::string readPath;
             if (runRomLoaderTool(console, emulator.machine.bus, &readPath)) front.fileLoaded = true;
-            if (!readPath.empty()) attachProgram(emulator.debugger, readPath);
+            if (!readPath.empty()) attachProgram(emulator.debugger, emulator.machine, readPath);
             break;
         }
         case MenuSelection::CommandLineLoad: runCommandLineLoadTool(emulator); return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/debug_points.h"
 #include "core/engine.h"
 #include "core/io_channels.h"
 #include "frontend/startup.h"
@@ -142,6 +143,9 @@ bool openLogForRun(Emulator& emulator) {
 // After the pass: its interrupt lines and trace line to the log, and its line for the
 // disassembly log view.
 void tracePass(Emulator& emulator) {
+    // A pass stopped at a breakpoint is not done: the pass that finishes it is logged, its
+    // interrupt events with it.
+    if (emulator.machine.debug.passWaiting) return;
     if (emulator.settings.executionLogging)
         logPass(emulator.run.log, emulator.machine, emulator.settings, emulator.run.traceText);
     if (emulator.run.currentView == ViewKind::DisassemblyLogView) keepLogViewLine(emulator);
@@ -227,16 +231,16 @@ void soundTerminalBells(Emulator& emulator) {
     events.terminalWriteCount = 0;
 }
 
-// Whether the iteration must end with finishIteration: a stop to report, a pause waiting,
-// step mode, slow mode, the log or the disassembly log view. Each is also what keeps the
-// passes after the iteration's own from running in one batch with it, since something
-// would have to be done after each of them.
+// Whether the iteration must end with finishIteration: a stop to report, a debugger stop,
+// a pause waiting, step mode, slow mode, the log or the disassembly log view. Each is also
+// what keeps the passes after the iteration's own from running in one batch with it,
+// since something would have to be done after each of them.
 bool iterationNeedsFinish(const Emulator& emulator) {
     const FrontState& front = emulator.front;
     const Settings& settings = emulator.settings;
-    return emulator.machine.cpu.halted || front.pauseRequested || front.stepMode ||
-           settings.slowMode || settings.executionLogging ||
-           emulator.run.currentView == ViewKind::DisassemblyLogView;
+    return emulator.machine.cpu.halted || debugStopPending(emulator.machine.debug) ||
+           front.pauseRequested || front.stepMode || settings.slowMode ||
+           settings.executionLogging || emulator.run.currentView == ViewKind::DisassemblyLogView;
 }
 
 struct IterationEnd {

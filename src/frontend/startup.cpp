@@ -11,7 +11,7 @@ void startEmulator(Emulator& emulator, const std::vector<std::string>& arguments
     emulator.settings = Settings{};
     emulator.console.settings = &emulator.settings;
     initialiseMachine(emulator.machine);  // memory map and channel latches
-    clearForNewProgram(emulator.debugger);
+    clearForNewProgram(emulator.debugger, emulator.machine);
     front.fileLoaded = false;
     emulator.run.terminalDrawing.fullRedrawThreshold = 32;
     resetTerminalAndDrawing(emulator);

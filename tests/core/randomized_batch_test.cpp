@@ -15,6 +15,7 @@
 #include "core/io_channels.h"
 #include "core/opcode_table.h"
 #include "random_machine.h"
+#include "random_world.h"
 #include "support/reference_pass.h"
 
 namespace vireo {
@@ -22,76 +23,6 @@ namespace {
 
 constexpr int kTrials = 600;
 constexpr int kBatchesPerTrial = 400;
-
-// The six control bits of TCN from a number 0..63, with meaningless bits now and then.
-Word timerControlPattern(unsigned pattern, test::Random& rng) {
-    constexpr std::array<Word, 6> kBits = {0x01, 0x02, 0x04, 0x10, 0x20, 0x40};
-    Word control = rng.below(4) == 0 ? static_cast<Word>(rng.word() & 0xFF88) : Word{0};
-    for (std::size_t i = 0; i < kBits.size(); ++i) {
-        if (pattern >> i & 1) control = static_cast<Word>(control | kBits[i]);
-    }
-    return control;
-}
-
-int randomBudget(test::Random& rng) {
-    constexpr std::array<int, 8> kBudgets = {1, 2, 3, 7, 32, 256, 1000, 5000};
-    return kBudgets[rng.below(static_cast<unsigned>(kBudgets.size()))];
-}
-
-// What happens in the world between two batches; applied alike to both machines.
-void changeTheWorld(Machine& real, Machine& model, Settings& settings, test::Random& rng) {
-    const unsigned event = rng.below(64);
-    if (event < 2) {
-        fifoClear(real.input);
-        fifoClear(model.input);
-    } else if (event == 2) {
-        const auto byte = static_cast<std::uint8_t>(rng.next());
-        pushTypedByte(real, byte);
-        fifoPush(model.input, byte);
-    } else if (event == 3) {
-        const Word control = timerControlPattern(rng.below(64), rng);
-        setTimerControl(real, control);
-        model.cpu.TCN = control;
-    } else if (event == 4) {
-        const InterruptKind kind = rng.bit() ? InterruptKind::External1 : InterruptKind::Software;
-        requestInterrupt(real, kind, 0);
-        requestInterrupt(model, kind, 0);
-    } else if (event < 8) {
-        // The mode changes between runs; ACCURATE now and then.
-        settings.emulationMode = event == 5 ? EmulationMode::Accurate : EmulationMode::Fast;
-    } else if (event == 8) {
-        // A tool maps or unmaps a page, or protects it.
-        const auto page = static_cast<std::size_t>(rng.below(256)) * 256;
-        const bool present = rng.bit();
-        const bool protect = rng.bit();
-        for (Machine* m : {&real, &model}) {
-            for (std::size_t a = page; a < page + 256; ++a) {
-                m->bus.present[a] = present;
-                m->bus.writeProtect[a] = protect;
-            }
-        }
-    } else if (event == 9) {
-        // The run loop rang the bells.
-        real.events.buzzerPulses = model.events.buzzerPulses = 0;
-    }
-}
-
-// The run loop's answer to a batch that ended: it delivers a terminal write (mostly), and
-// it clears a stop as with IGNORE; an open bus under HALT moves PC elsewhere.
-void answerTheStop(Machine& real, Machine& model, const Settings& settings, test::Random& rng) {
-    const bool deliver = rng.below(8) != 0;
-    const Word next = rng.word();
-    for (Machine* m : {&real, &model}) {
-        if (deliver) m->io.channelWritten = false;
-        if (!m->cpu.halted) continue;
-        if (m->cpu.stopReason == StopReason::OpenBus &&
-            settings.invalidOpBehavior == InvalidOpBehavior::Halt) {
-            m->cpu.PC = next;
-        }
-        m->cpu.halted = false;
-        m->cpu.stopReason = StopReason::None;
-    }
-}
 
 TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
     test::Random rng{20250302};
@@ -101,23 +32,23 @@ TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
     long long passes = 0;
     long long batchesStartingFast = 0;
     long long batches = 0;
-    std::array<long long, 5> stops{};
+    std::array<long long, static_cast<std::size_t>(BatchStop::Budget) + 1> stops{};
     for (int trial = 0; trial < kTrials; ++trial) {
         test::randomiseMachine(*real, settings, rng);
         // Every pattern of the timer control bits, with timer B near zero half the time.
-        setTimerControl(*real, timerControlPattern(static_cast<unsigned>(trial) % 64, rng));
+        setTimerControl(*real, test::timerControlPattern(static_cast<unsigned>(trial) % 64, rng));
         refreshSlowPassNeeds(*real);
         *model = *real;
         TraceText realText;
         TraceText modelText;
         for (int b = 0; b < kBatchesPerTrial; ++b, ++batches) {
-            changeTheWorld(*real, *model, settings, rng);
+            test::changeTheWorld({real.get()}, model.get(), settings, rng);
             ASSERT_TRUE(reference::slowPassNeedsCoverTheMachine(*real)) << "trial " << trial;
             if ((real->slowPassNeeds & ~kNeedTimerControl) == 0 &&
                 settings.emulationMode == EmulationMode::Fast && real->bus.present[real->cpu.PC]) {
                 ++batchesStartingFast;
             }
-            const PassBatch batch{randomBudget(rng), rng.bit() != 0};
+            const PassBatch batch{test::randomBudget(rng), rng.bit() != 0};
             const BatchResult result = runMachinePasses(*real, settings, realText, batch);
             realText = result.text;
 
@@ -134,14 +65,21 @@ TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
                        << static_cast<int>(expected.reason());
             }
             ++stops[static_cast<std::size_t>(result.stop)];
-            answerTheStop(*real, *model, settings, rng);
+            test::answerTheStop({real.get(), model.get()}, settings, rng);
         }
         ASSERT_EQ(reference::difference(*real, *model, true), "") << "trial " << trial;
     }
     // The runs cover the fast loop and every way a batch ends.
     EXPECT_GT(passes, 3'000'000);
     EXPECT_GT(batchesStartingFast * 4, batches) << batchesStartingFast << " of " << batches;
-    for (std::size_t i = 0; i < stops.size(); ++i) EXPECT_GT(stops[i], 100) << "stop " << i;
+    // (Nothing is armed, so the debugger stops none.)
+    constexpr auto kDebugStop = static_cast<std::size_t>(BatchStop::DebugStop);
+    EXPECT_EQ(stops[kDebugStop], 0);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (i != kDebugStop) {
+            EXPECT_GT(stops[i], 100) << "stop " << i;
+        }
+    }
 }
 
 // A batch of fast passes that ends because nothing is present at the next PC keeps the

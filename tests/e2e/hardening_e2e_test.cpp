@@ -170,7 +170,8 @@ TEST(HardeningEndToEnd, UnknownOptionIsAUsageError) {
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.output,
               "vireo: unknown option --foo\nUsage: vireo [--] [ROM-FILE]\n"
-              "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n"
+              "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
+              "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
               "Try 'vireo --help' for more.\n");
     // After "--" an argument is a file name, even "--help": the program then wants a
     // terminal, which it has not here.

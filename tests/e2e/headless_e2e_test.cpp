@@ -184,6 +184,12 @@ TEST(HeadlessEndToEnd, UsageErrorsAreStatusTwo) {
         // The console loads one ROM file too; a second one is named, not ignored.
         {{"A.ROM", "B.ROM"}, "vireo: extra argument B.ROM (one ROM file at most)\n"},
         {{"--", "A.ROM", "-B.ROM"}, "vireo: extra argument -B.ROM (one ROM file at most)\n"},
+        {{"--break", "start", "A.ROM"},
+         "vireo: --break, --watch and --history go with --headless\n"},
+        {{"--headless", "--history", "1025", "A.ROM"},
+         "vireo: --history needs a whole number from 1 to 1024, not '1025'\n"},
+        {{"--headless", "--watch", "$1000..$zz", "A.ROM"},
+         "vireo: --watch '$1000..$zz': '$zz' is not a hexadecimal number\n"},
     };
     for (const Case& c : cases) {
         HeadlessChild child;
@@ -191,6 +197,68 @@ TEST(HeadlessEndToEnd, UsageErrorsAreStatusTwo) {
         EXPECT_EQ(child.errors.substr(0, child.errors.find('\n') + 1), c.error);
         EXPECT_EQ(child.output, "");
     }
+}
+
+// The first line of a text.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The examples with their symbol files: a stop at a label and at a watched word of the
+// sieve, the history, and the names that do not resolve. The output is exactly what the
+// program sent before the hit.
+TEST(HeadlessEndToEnd, BreakpointsAndWatchpointsOnTheExamplesNames) {
+    HeadlessChild done;
+    EXPECT_EQ(done.run({"--headless", "--break", "done", example("hello.ROM")}), 6);
+    EXPECT_EQ(done.output, "Hello from the Vireo!");
+    EXPECT_EQ(firstLine(done.errors), "vireo: Breakpoint 1 at $040c [01036] done");
+    const std::string registers = done.errors.substr(done.errors.find('\n') + 1);
+    EXPECT_EQ(registers.rfind("A=$0000 B=$0000 X=$0015 Y=$0000 PC=$040c SP=$0100 ", 0), 0u)
+        << registers;
+    EXPECT_EQ(registers.find('\n'), registers.size() - 1) << "one line";
+
+    HeadlessChild sieve;
+    EXPECT_EQ(sieve.run({"--headless", "--watch=SIEVE..SIEVE+999", "--history", "2",
+                         example("primes.ROM")}),
+              6);
+    EXPECT_EQ(sieve.output, "Primes below 1000:\r");
+    EXPECT_EQ(firstLine(sieve.errors),
+              "vireo: Watchpoint 1: $1000 written by the instruction at $0409: $0000 -> $0000");
+    EXPECT_NE(sieve.errors.find("\nThe last 2 instructions, oldest first:\n"
+                                "  $0407 [01031]  LDAN   $0000 TERMINAL\n"
+                                "clear:\n"
+                                "  $0409 [01033]  STAAX  $1000 SIEVE\n"),
+              std::string::npos)
+        << sieve.errors;
+
+    HeadlessChild halted;
+    EXPECT_EQ(
+        halted.run({"--headless", "--history", "3", "--break", "$ff00", example("hello.ROM")}), 0);
+    EXPECT_EQ(halted.output, vireo::testing::kHelloOutput);
+    EXPECT_EQ(halted.errors,
+              "The last 3 instructions, oldest first:\n"
+              "  $0405 [01029]  BZS    $040c done\n"
+              "done:\n"
+              "  $040c [01036]  SNDN   $000d\n"
+              "  $040e [01038]  HLT\n");
+
+    HeadlessChild unknown;
+    EXPECT_EQ(unknown.run({"--headless", "--break", "Done", example("hello.ROM")}), 2);
+    EXPECT_EQ(unknown.output, "");
+    EXPECT_EQ(unknown.errors,
+              "vireo: --break 'Done': unknown name 'Done'\n"
+              "Usage: vireo [--] [ROM-FILE]\n"
+              "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
+              "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
+              "Try 'vireo --help' for more.\n");
+
+    // The ROM file alone, without its symbol file: numbers do, names do not.
+    HeadlessChild alone;
+    fs::copy_file(example("hello.ROM"), alone.dir / "hello.ROM");
+    EXPECT_EQ(alone.run({"--headless", "--break", "done", "hello.ROM"}), 2);
+    EXPECT_EQ(firstLine(alone.errors),
+              "vireo: --break 'done': unknown name 'done' (no names: hello.sym is missing)");
+    EXPECT_EQ(alone.run({"--headless", "--break", "$040c", "hello.ROM"}), 6);
+    EXPECT_EQ(firstLine(alone.errors), "vireo: Breakpoint 1 at $040c [01036]");
+    EXPECT_EQ(alone.output, "Hello from the Vireo!");
 }
 
 // Output to a pipe nobody reads any more: the run ends quietly with 141, whether the

@@ -21,8 +21,13 @@ struct CommandLineCase {
     bool headless = false;
     std::optional<std::uint64_t> maxCycles{};
     bool log = false;
+    std::vector<HeadlessPoint> points{};
+    int history = 0;
     std::vector<std::string> files{};
 };
+
+HeadlessPoint breakAt(const char* text) { return {false, text}; }
+HeadlessPoint watchAt(const char* text) { return {true, text}; }
 
 const CommandLineCase kCommandLineCases[] = {
     {.arguments = {}},
@@ -76,6 +81,63 @@ const CommandLineCase kCommandLineCases[] = {
     {.arguments = {"A.ROM", "B.ROM"}, .usageError = "extra argument B.ROM (one ROM file at most)"},
     {.arguments = {"--", "A.ROM", "-B.ROM"},
      .usageError = "extra argument -B.ROM (one ROM file at most)"},
+    // Breakpoints and watchpoints, in the order given; names are looked up after the load.
+    {.arguments = {"--headless", "--break", "loop", "--watch=$2000..$200f", "--break=$0400+2",
+                   "--history", "16", "A.ROM"},
+     .headless = true,
+     .points = {breakAt("loop"), watchAt("$2000..$200f"), breakAt("$0400+2")},
+     .history = 16,
+     .files = {"A.ROM"}},
+    {.arguments = {"--headless", "--watch", "buffer..buffer+7", "--break", "-1", "A.ROM"},
+     .headless = true,
+     .points = {watchAt("buffer..buffer+7"), breakAt("-1")},
+     .files = {"A.ROM"}},
+    {.arguments = {"--headless", "--break", "unknown_name", "A.ROM"},
+     .headless = true,
+     .points = {breakAt("unknown_name")},
+     .files = {"A.ROM"}},
+    {.arguments = {"--headless", "--history=1024", "--history=0001", "A.ROM"},
+     .headless = true,
+     .history = 1,
+     .files = {"A.ROM"}},
+    // What is wrong without the names shows at once.
+    {.arguments = {"--headless", "--break", "$zz", "A.ROM"},
+     .usageError = "--break '$zz': '$zz' is not a hexadecimal number"},
+    {.arguments = {"--headless", "--break=70000", "A.ROM"},
+     .usageError = "--break '70000': '70000' does not fit in 16 bits"},
+    {.arguments = {"--headless", "--break=", "A.ROM"},
+     .usageError = "--break '': expected an address"},
+    {.arguments = {"--headless", "--break", "$10 $20", "A.ROM"},
+     .usageError = "--break '$10 $20': unexpected '$20'"},
+    {.arguments = {"--headless", "--watch", "$2010..$2000", "A.ROM"},
+     .usageError = "--watch '$2010..$2000': the range ends before it starts"},
+    {.arguments = {"--headless", "--watch", "$2000..", "A.ROM"},
+     .usageError = "--watch '$2000..': expected an end address after '..'"},
+    {.arguments = {"--headless", "--watch", "loop..$zz", "A.ROM"},
+     .usageError = "--watch 'loop..$zz': '$zz' is not a hexadecimal number"},
+    {.arguments = {"--headless", "A.ROM", "--break"}, .usageError = "--break needs an address"},
+    {.arguments = {"--headless", "A.ROM", "--watch"},
+     .usageError = "--watch needs an address or a range"},
+    {.arguments = {"--headless", "A.ROM", "--history"}, .usageError = "--history needs a number"},
+    {.arguments = {"--headless", "--history", "0", "A.ROM"},
+     .usageError = "--history needs a whole number from 1 to 1024, not '0'"},
+    {.arguments = {"--headless", "--history=1025", "A.ROM"},
+     .usageError = "--history needs a whole number from 1 to 1024, not '1025'"},
+    {.arguments = {"--headless", "--history", "99999999999999999999", "A.ROM"},
+     .usageError = "--history needs a whole number from 1 to 1024, not '99999999999999999999'"},
+    {.arguments = {"--headless", "--history", "$10", "A.ROM"},
+     .usageError = "--history needs a whole number from 1 to 1024, not '$10'"},
+    {.arguments = {"--headless", "--breakpoint", "A.ROM"},
+     .usageError = "unknown option --breakpoint"},
+    {.arguments = {"--break", "loop", "A.ROM"},
+     .usageError = "--break, --watch and --history go with --headless"},
+    {.arguments = {"--watch=$2000", "A.ROM"},
+     .usageError = "--break, --watch and --history go with --headless"},
+    {.arguments = {"--history", "5"},
+     .usageError = "--break, --watch and --history go with --headless"},
+    {.arguments = {"--help", "--break", "loop"}, .help = true, .points = {breakAt("loop")}},
+    {.arguments = {"--help", "--break", "$zz"},
+     .usageError = "--break '$zz': '$zz' is not a hexadecimal number"},
     // The first thing wrong is the one reported.
     {.arguments = {"--quiet", "--max-cycles=0", "A.ROM", "B.ROM"},
      .usageError = "unknown option --quiet"},
@@ -100,6 +162,8 @@ TEST(CommandLine, ArgumentsComeToWhatTheyAskFor) {
         EXPECT_EQ(line.headless, c.headless) << what;
         EXPECT_EQ(line.headlessOptions.maxCycles, c.maxCycles) << what;
         EXPECT_EQ(line.headlessOptions.log, c.log) << what;
+        EXPECT_EQ(line.headlessOptions.points, c.points) << what;
+        EXPECT_EQ(line.headlessOptions.history, c.history) << what;
         EXPECT_EQ(line.files, c.files) << what;
     }
 }
@@ -108,7 +172,8 @@ TEST(CommandLine, UsageErrorTextNamesTheErrorAndTheUsage) {
     EXPECT_EQ(usageErrorText("unknown option --foo"),
               "vireo: unknown option --foo\n"
               "Usage: vireo [--] [ROM-FILE]\n"
-              "       vireo --headless [--max-cycles N] [--log] [--] ROM-FILE\n"
+              "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
+              "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
               "Try 'vireo --help' for more.\n");
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/identity.h"
+#include "core/debug_points.h"
 #include "run_fixture.h"
 #include "support/temp_dir.h"
 
@@ -115,6 +117,44 @@ TEST(ExecutionLog, InterruptLinesWithoutTraceLinesReachTheFileDuringTheRun) {
     EXPECT_EQ(lines.back(), lines[4]);
     endRun(run.e());
     EXPECT_EQ(run.logLines().size(), 4u + kPasses);
+}
+
+// A pass stopped at a breakpoint is not done: nothing of it is logged until the pass that
+// finishes it, so that a run that stops and goes on (as the debugger does) logs exactly
+// what the run without the breakpoint logs. Here the stop comes on the handler's first
+// instruction, in the pass that entered the interrupt.
+TEST(ExecutionLog, APassStoppedAtABreakpointIsLoggedWhenItIsFinished) {
+    std::vector<std::string> logs[2];
+    for (int withBreakpoint = 0; withBreakpoint < 2; ++withBreakpoint) {
+        LoggedRun run;
+        Machine& machine = run.e().machine;
+        loadProgram(run.e(), 0, {Op::NOP, Op::NOP, Op::JMP, 0x0000});
+        Word handler = 0x0100;
+        for (Word word : {Op::RCVA, Op::NOP, Op::RTI}) machine.bus.memory[handler++] = word;
+        machine.bus.memory[kInterrupt2Vector] = 0x0100;
+        if (withBreakpoint) setBreak(machine, 0x0100, true);
+        run.idle(1);
+        run.type("a");  // taken by the second iteration's poll
+        ASSERT_TRUE(run.start());
+        int stops = 0;
+        for (int i = 0; i < 8 + withBreakpoint; ++i) {
+            ASSERT_TRUE(runIteration(run.e()));
+            if (debugStopPending(machine.debug)) {
+                ++stops;
+                clearDebugHit(machine.debug);
+                machine.debug.resumeAtBreak = true;
+            }
+        }
+        EXPECT_EQ(stops, withBreakpoint);
+        endRun(run.e());
+        logs[withBreakpoint] = run.logLines();
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(std::count_if(logs[0].begin(), logs[0].end(),
+                            [](const std::string& line) {
+                                return line.find("FIFO DATA PULSE") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST(ExecutionLog, OpenFailureDialogAndYesRunsOnWithoutLogging) {

@@ -26,7 +26,8 @@ inline void record(Machine& m, InterruptEvent::Source source, InterruptKind kind
     }
 }
 
-inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) {
+// Steps 1 to 3 of the pass: the interrupt part.
+inline void interruptPart(Machine& m) {
     MachineState& cpu = m.cpu;
     m.events.interruptCount = 0;
     // 1. No entry counted yet.
@@ -52,6 +53,16 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
         cpu.pendingInterrupt = false;
         record(m, InterruptEvent::Source::PendingService, kind, value, cpu.PC, false);
     }
+}
+
+// Whether step 4 of the pass executes an instruction (at PC).
+inline bool executes(const Machine& m, const Settings& settings) {
+    return m.bus.present[m.cpu.PC] && settings.emulationMode == EmulationMode::Fast;
+}
+
+// Steps 4 to 7: fetch and step, the interrupt-entry cycle, timers and total.
+inline TraceText restOfPass(Machine& m, const Settings& settings, TraceText previous) {
+    MachineState& cpu = m.cpu;
     // 4. Fetch.
     TraceText text = previous;
     if (!m.bus.present[cpu.PC]) {
@@ -83,6 +94,11 @@ inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) 
     // 7. Total.
     cpu.totalCycles += n;
     return text;
+}
+
+inline TraceText pass(Machine& m, const Settings& settings, TraceText previous) {
+    interruptPart(m);
+    return restOfPass(m, settings, previous);
 }
 
 // The status register from the flags, digit by digit: 11110, then U2 U1 Z D S G L E C r R.
@@ -144,6 +160,7 @@ inline bool slowPassNeedsCoverTheMachine(const Machine& m) {
     if (!fifoEmpty(m.input) && !(m.slowPassNeeds & kNeedKeyQueued)) return false;
     if (m.cpu.pendingInterrupt && !(m.slowPassNeeds & kNeedPendingRequest)) return false;
     if ((m.cpu.TCN & 0x77) && !(m.slowPassNeeds & kNeedTimerControl)) return false;
+    if (m.debug.armed && !(m.slowPassNeeds & kNeedDebug)) return false;
     return true;
 }
 
