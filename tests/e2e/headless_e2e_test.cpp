@@ -232,7 +232,7 @@ TEST(HeadlessEndToEnd, BreakpointsAndWatchpointsOnTheExamplesNames) {
     HeadlessChild halted;
     EXPECT_EQ(
         halted.run({"--headless", "--history", "3", "--break", "$ff00", example("hello.ROM")}), 0);
-    EXPECT_EQ(halted.output, vireo::testing::kHelloOutput);
+    EXPECT_EQ(halted.output, vireo::test::kHelloOutput);
     EXPECT_EQ(halted.errors,
               "The last 3 instructions, oldest first:\n"
               "  $0405 [01029]  BZS    $040c done\n"
