@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/io_channels.h"
-#include "core/reference_pass.h"
 #include "run_fixture.h"
+#include "support/reference_pass.h"
+#include "support/seed_groups.h"
 #include "support/temp_dir.h"
 
 namespace vireo {
@@ -183,9 +184,13 @@ void expectSameRun(Side& batched, Side& single, bool withMemory, const std::stri
     ASSERT_EQ(reference::difference(a.machine, b.machine, withMemory), "") << where;
 }
 
-TEST(BatchedRun, ScreensTerminalMachineAndLogMatchOnePassPerIteration) {
+// Forty seeds, in groups of four run side by side.
+class BatchedRun : public ::testing::TestWithParam<test::SeedGroup> {};
+
+TEST_P(BatchedRun, ScreensTerminalMachineAndLogMatchOnePassPerIteration) {
+    const test::SeedGroup seeds = GetParam();
     long long passes = 0;
-    for (int seed = 1; seed <= 40; ++seed) {
+    for (int seed = seeds.first; seed <= seeds.last; ++seed) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const std::vector<Word> program = randomProgram(random);
         const auto settingsSeed = static_cast<unsigned>(random());
@@ -222,8 +227,13 @@ TEST(BatchedRun, ScreensTerminalMachineAndLogMatchOnePassPerIteration) {
             EXPECT_EQ(log, single->directory.read("LOG.TXT")) << "seed " << seed;
         }
     }
-    EXPECT_GT(passes, 1'000'000);
+    // The runs go on long enough to matter: 25,000 passes a seed on average (a run that halts
+    // under HALT ends within a few), over a million in all.
+    EXPECT_GT(passes, 25'000LL * seeds.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRun, ::testing::ValuesIn(test::seedGroups(40, 4)),
+                         test::seedGroupName);
 
 }  // namespace
 }  // namespace vireo
