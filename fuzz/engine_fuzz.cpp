@@ -1,8 +1,8 @@
 // libFuzzer target for the execution engine: the input bytes become a machine (registers,
 // flags, latches, settings, timer control, keyboard bytes, memory maps and a memory
 // image), which then runs about 4096 passes through runMachinePass, through
-// runMachinePasses in batches, and, side by side, through the reference pass of the core
-// tests. When the input asks for it, a fourth machine runs the same batches with the
+// runMachinePasses in batches, and, side by side, through the reference pass of the test
+// support. When the input asks for it, a fourth machine runs the same batches with the
 // debugger armed (breakpoints and watches near PC and SP, from the input), going on after
 // every debugger stop, beside the reference pass with the debugger's rule. A crash, a
 // sanitizer finding, any difference between the machines, or a batch that ends elsewhere
@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/core/debug_reference.h"
-#include "../tests/core/reference_pass.h"
 #include "common/settings.h"
 #include "core/debug_points.h"
 #include "core/engine.h"
 #include "core/io_channels.h"
 #include "core/machine.h"
+#include "support/debug_reference.h"
+#include "support/reference_pass.h"
 
 namespace {
 
@@ -164,28 +164,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const vireo::BatchResult result =
             vireo::runMachinePasses(*batched, settings, batchedText, batch);
         batchedText = result.text;
-        int passes = 0;
-        vireo::BatchStop expected = vireo::BatchStop::Budget;
-        for (;;) {
-            const int pulsesBefore = model->events.buzzerPulses;
-            realText = vireo::runMachinePass(*real, settings, realText);
-            modelText = vireo::reference::pass(*model, settings, modelText);
-            ++passes;
-            if (!vireo::reference::difference(*real, *model, false).empty() ||
-                !vireo::reference::sameText(realText, modelText)) {
-                std::abort();
-            }
-            const auto stop = vireo::reference::batchStopAfterPass(*model, pulsesBefore,
-                                                                   batch.stopOnInterruptEvents);
-            if (stop) expected = *stop;
-            if (stop || passes == batch.maxPasses) break;
-        }
-        if (result.passes != passes || result.stop != expected ||
+        // The single passes go alongside the reference's, compared after each.
+        const vireo::reference::BatchRun expected = vireo::reference::runBatch(
+            *model, settings, modelText, batch, [&](const vireo::reference::BatchRun&) {
+                realText = vireo::runMachinePass(*real, settings, realText);
+                if (!vireo::reference::difference(*real, *model, false).empty() ||
+                    !vireo::reference::sameText(realText, modelText)) {
+                    std::abort();
+                }
+                return false;
+            });
+        if (result.passes != expected.passes || result.stop != expected.reason() ||
             !vireo::reference::difference(*batched, *model, false).empty() ||
             !vireo::reference::sameText(batchedText, modelText)) {
             std::abort();
         }
-        p += passes;
+        p += expected.passes;
         for (vireo::Machine* m : {real.get(), batched.get(), model.get()}) {
             m->io.channelWritten = false;  // the run loop delivered a terminal write
             answerStop(*m);

@@ -7,8 +7,8 @@
 namespace vireo {
 namespace {
 
-using testing::ScriptedConsole;
-using testing::trimmed;
+using test::ScriptedConsole;
+using test::trimmed;
 
 TEST(ClearScreen, BlanksEveryCellInTheNewNormalAttributeAndHomesTheCursor) {
     ScriptedConsole h;

@@ -14,7 +14,7 @@
 #include "core/io_channels.h"
 #include "core/opcode_table.h"
 #include "random_machine.h"
-#include "reference_pass.h"
+#include "support/reference_pass.h"
 
 namespace vireo {
 namespace {
@@ -106,24 +106,29 @@ TEST(CollectedTerminalWrites, BatchesMatchTheReferenceAndListEveryWriteBeforeThe
             const BatchResult result = runMachinePasses(*real, settings, realText, batch);
             realText = result.text;
 
+            // The reference runs as many passes as the batch did, going on past the terminal
+            // writes before the last (the batch collected them) and past nothing else.
             std::vector<Word> written;
-            std::optional<BatchStop> lastStop;
-            for (int pass = 1; pass <= result.passes; ++pass) {
-                const int pulsesBefore = model->events.buzzerPulses;
-                modelText = reference::pass(*model, settings, modelText);
-                lastStop = reference::batchStopAfterPass(*model, pulsesBefore,
-                                                         batch.stopOnInterruptEvents);
-                if (pass == result.passes) break;
-                ASSERT_TRUE(!lastStop || *lastStop == BatchStop::TerminalWrite)
-                    << "trial " << trial << " batch " << b << ": went on after pass " << pass;
-                if (terminalWritePending(*model)) written.push_back(model->io.channelValue[0]);
-            }
+            int wentOnAfter = 0;  // a pass after which the batch should have ended
+            const reference::BatchRun expected = reference::runBatch(
+                *model, settings, modelText, {result.passes, batch.stopOnInterruptEvents},
+                [&](const reference::BatchRun& sofar) {
+                    if (sofar.passes == result.passes) return false;
+                    if (sofar.stop && *sofar.stop != BatchStop::TerminalWrite) {
+                        wentOnAfter = sofar.passes;
+                        return false;
+                    }
+                    if (terminalWritePending(*model)) written.push_back(model->io.channelValue[0]);
+                    return true;
+                });
+            ASSERT_EQ(wentOnAfter, 0)
+                << "trial " << trial << " batch " << b << ": went on after pass " << wentOnAfter;
             const std::string where = "trial " + std::to_string(trial) + " batch " +
                                       std::to_string(b) + " of " + std::to_string(batch.maxPasses);
             ASSERT_EQ(reference::difference(*real, *model, false), "") << where;
             ASSERT_TRUE(reference::sameText(realText, modelText)) << where;
-            ASSERT_EQ(result.stop, lastStop.value_or(BatchStop::Budget)) << where;
-            if (!lastStop) {
+            ASSERT_EQ(result.stop, expected.reason()) << where;
+            if (!expected.stop) {
                 ASSERT_EQ(result.passes, batch.maxPasses) << where;
             }
             const std::vector<Word> list(

@@ -12,7 +12,7 @@
 #include "core/io_channels.h"
 #include "core/opcode_table.h"
 #include "core_test_support.h"
-#include "reference_pass.h"
+#include "support/reference_pass.h"
 
 namespace vireo {
 namespace {

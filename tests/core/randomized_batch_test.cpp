@@ -1,9 +1,9 @@
 // Batches of passes over random machines: every batch must leave exactly the machine that
-// the same passes, run one by one through the reference pass of reference_pass.h, leave,
-// and must end after exactly the pass at which the rule says the run loop needs it. Between
-// batches the world changes as it does in a run: keys arrive, the terminal reset empties
-// the queue, requests come in, the timer control changes (every pattern of its six bits),
-// the mode and the maps change, and stops are cleared.
+// the same passes, run one by one through the reference pass (support/reference_pass.h),
+// leave, and must end after exactly the pass at which the rule says the run loop needs it.
+// Between batches the world changes as it does in a run: keys arrive, the terminal reset
+// empties the queue, requests come in, the timer control changes (every pattern of its six
+// bits), the mode and the maps change, and stops are cleared.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +16,7 @@
 #include "core/opcode_table.h"
 #include "random_machine.h"
 #include "random_world.h"
-#include "reference_pass.h"
+#include "support/reference_pass.h"
 
 namespace vireo {
 namespace {
@@ -52,26 +52,17 @@ TEST(RandomizedBatches, BatchesMatchTheReferencePassByPass) {
             const BatchResult result = runMachinePasses(*real, settings, realText, batch);
             realText = result.text;
 
-            int modelPasses = 0;
-            BatchStop expected = BatchStop::Budget;
-            for (;;) {
-                const int pulsesBefore = model->events.buzzerPulses;
-                modelText = reference::pass(*model, settings, modelText);
-                ++modelPasses;
-                const auto stop = reference::batchStopAfterPass(*model, pulsesBefore,
-                                                                batch.stopOnInterruptEvents);
-                if (stop) expected = *stop;
-                if (stop || modelPasses == batch.maxPasses) break;
-            }
-            passes += modelPasses;
+            const reference::BatchRun expected =
+                reference::runBatch(*model, settings, modelText, batch);
+            passes += expected.passes;
             const std::string diff = reference::difference(*real, *model, false);
             if (!diff.empty() || !reference::sameText(realText, modelText) ||
-                result.passes != modelPasses || result.stop != expected) {
+                result.passes != expected.passes || result.stop != expected.reason()) {
                 FAIL() << "trial " << trial << " batch " << b << " of " << batch.maxPasses << ": "
                        << (diff.empty() ? "trace text, passes or stop" : diff)
-                       << " differs; passes " << result.passes << " against " << modelPasses
+                       << " differs; passes " << result.passes << " against " << expected.passes
                        << ", stop " << static_cast<int>(result.stop) << " against "
-                       << static_cast<int>(expected);
+                       << static_cast<int>(expected.reason());
             }
             ++stops[static_cast<std::size_t>(result.stop)];
             test::answerTheStop({real.get(), model.get()}, settings, rng);

@@ -18,10 +18,10 @@
 #include "core/debug_points.h"
 #include "core/engine.h"
 #include "core/io_channels.h"
-#include "debug_reference.h"
 #include "random_machine.h"
 #include "random_world.h"
-#include "reference_pass.h"
+#include "support/debug_reference.h"
+#include "support/reference_pass.h"
 
 namespace vireo {
 namespace {

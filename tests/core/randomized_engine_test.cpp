@@ -2,8 +2,8 @@
 // timer control and settings, keys arriving and the queue emptied): nothing may crash
 // (the sanitizer build runs this too), no pass that executes an instruction costs more
 // cycles than kMostStepPassCycles, and every pass must leave exactly the state that the
-// pass, rendered independently from its rules in reference_pass.h, leaves on an identical
-// machine, read after the settle call.
+// pass, rendered independently from its rules in support/reference_pass.h, leaves on an
+// identical machine, read after the settle call.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,7 @@
 
 #include "core/engine.h"
 #include "random_machine.h"
-#include "reference_pass.h"
+#include "support/reference_pass.h"
 
 namespace vireo {
 namespace {

@@ -20,7 +20,7 @@ TEST(RegisterPanel, FlagGlyphsShowEachPairOfStatusBits) {
 }
 
 TEST(RegisterPanel, RowsAfterStartUp) {
-    testing::ScriptedConsole h;
+    test::ScriptedConsole h;
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
     resetCpu(*machine);
@@ -30,21 +30,20 @@ TEST(RegisterPanel, RowsAfterStartUp) {
     cpu.totalCycles = 26;
     cpu.TA = 0xFFFD;
     printCompactRegisterPanel(h.console, *machine);
-    EXPECT_EQ(testing::trimmed(h.row(0)), "Current CPU Status Display");
-    EXPECT_EQ(testing::trimmed(h.row(2)), " A      $1234    PC     $0000   INTS    $0000");
-    EXPECT_EQ(testing::trimmed(h.row(3)), " B      $0000    SP     $0100   INT1    $0000");
-    EXPECT_EQ(testing::trimmed(h.row(4)), " X      $0000   RTS     $0000   INT2    $0000");
-    EXPECT_EQ(testing::trimmed(h.row(5)), " Y      $0000   IRS     $0000     SC    $41ff");
-    EXPECT_EQ(testing::trimmed(h.row(6)),
-              " S      %\xDB\xDB    \xDE         TOTAL CYCLES  000001a");
-    EXPECT_EQ(testing::trimmed(h.row(7)), "TA      $fffd   TCN     $0000     I1    $0000");
-    EXPECT_EQ(testing::trimmed(h.row(8)), "TB      $0000    IV     $0000     I2    $0000");
+    EXPECT_EQ(test::trimmed(h.row(0)), "Current CPU Status Display");
+    EXPECT_EQ(test::trimmed(h.row(2)), " A      $1234    PC     $0000   INTS    $0000");
+    EXPECT_EQ(test::trimmed(h.row(3)), " B      $0000    SP     $0100   INT1    $0000");
+    EXPECT_EQ(test::trimmed(h.row(4)), " X      $0000   RTS     $0000   INT2    $0000");
+    EXPECT_EQ(test::trimmed(h.row(5)), " Y      $0000   IRS     $0000     SC    $41ff");
+    EXPECT_EQ(test::trimmed(h.row(6)), " S      %\xDB\xDB    \xDE         TOTAL CYCLES  000001a");
+    EXPECT_EQ(test::trimmed(h.row(7)), "TA      $fffd   TCN     $0000     I1    $0000");
+    EXPECT_EQ(test::trimmed(h.row(8)), "TB      $0000    IV     $0000     I2    $0000");
     EXPECT_EQ(h.console.screen.cursorY, 10);
     EXPECT_EQ(h.console.screen.cursorX, 0);
 }
 
 TEST(RegisterPanel, ShorterCycleCountLeavesNoDigitOfALongerOne) {
-    testing::ScriptedConsole h;
+    test::ScriptedConsole h;
     auto machine = std::make_unique<Machine>();
     initialiseMachine(*machine);
     machine->cpu.totalCycles = 0xFFFFFFFFu;
@@ -53,7 +52,7 @@ TEST(RegisterPanel, ShorterCycleCountLeavesNoDigitOfALongerOne) {
     machine->cpu.totalCycles = 0x2A;  // after the count wrapped
     moveCursor(h.console, 0, 0);
     printCompactRegisterPanel(h.console, *machine);
-    EXPECT_EQ(testing::trimmed(h.row(6).substr(24)), " TOTAL CYCLES  000002a");
+    EXPECT_EQ(test::trimmed(h.row(6).substr(24)), " TOTAL CYCLES  000002a");
 }
 
 }  // namespace

@@ -32,34 +32,38 @@ void expectEchoOf(const TmuxPane& pane, const std::string& text) {
 }
 
 // In step mode every iteration ends with a key wait; the key that ends it is taken by the
-// wait. Esc pressed once, as a person presses it, still leaves the run.
-TEST(HardeningEndToEnd, StepModeIsLeftWithASingleEsc) {
+// wait. Esc pressed once, as a person presses it, still leaves the run; F12 pressed once
+// leaves step mode, and the run goes on.
+struct StepModeKey {
+    const char* name;
+    const char* key;  // as tmux send-keys names it
+    bool runGoesOn;
+};
+
+class StepModeIsLeft : public ::testing::TestWithParam<StepModeKey> {};
+
+TEST_P(StepModeIsLeft, WithASingleKey) {
     REQUIRE_TMUX();
     TmuxPane pane;
     startEcho(pane);
     pane.sendKeys("F12");
     ASSERT_TRUE(waitFor([&] { return pane.showsText("Waiting for user..."); }))
         << pane.screenText();
-    pane.sendKeys("Escape");
+    pane.sendKeys(GetParam().key);
+    if (GetParam().runGoesOn) {
+        expectEchoOf(pane, "free again");
+        // The step wait's prompt is gone with the frame that shows the echo.
+        EXPECT_FALSE(pane.showsText("Waiting for user...")) << pane.screenText();
+        pane.sendKeys("Escape");
+    }
     ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
     leaveThroughExit(pane);
 }
 
-TEST(HardeningEndToEnd, StepModeIsLeftWithASecondF12) {
-    REQUIRE_TMUX();
-    TmuxPane pane;
-    startEcho(pane);
-    pane.sendKeys("F12");
-    ASSERT_TRUE(waitFor([&] { return pane.showsText("Waiting for user..."); }))
-        << pane.screenText();
-    pane.sendKeys("F12");
-    expectEchoOf(pane, "free again");
-    // The run goes on, so the step wait's prompt is gone with the frame that shows the echo.
-    EXPECT_FALSE(pane.showsText("Waiting for user...")) << pane.screenText();
-    pane.sendKeys("Escape");
-    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
-    leaveThroughExit(pane);
-}
+INSTANTIATE_TEST_SUITE_P(HardeningEndToEnd, StepModeIsLeft,
+                         ::testing::Values(StepModeKey{"Esc", "Escape", false},
+                                           StepModeKey{"SecondF12", "F12", true}),
+                         [](const auto& key) { return std::string(key.param.name); });
 
 // The log view sleeps after every iteration. Switching between it and the terminal view
 // key by key, each switch waiting for the screen to show it, goes as fast as the keys

@@ -106,7 +106,7 @@ struct HeadlessChild {
 };
 
 TEST(HeadlessEndToEnd, ExamplesWriteExactlyWhatTheySendToTheTerminal) {
-    for (const vireo::testing::ExampleOutput& expected : vireo::testing::haltingExamples()) {
+    for (const vireo::test::ExampleOutput& expected : vireo::test::haltingExamples()) {
         HeadlessChild child;
         EXPECT_EQ(child.run({"--headless", example(expected.name + ".ROM")}), 0) << expected.name;
         EXPECT_EQ(child.output, expected.output) << expected.name;
@@ -119,11 +119,11 @@ TEST(HeadlessEndToEnd, EchoTypesStandardInputFromNullAFileAndAPipe) {
                                            example("echo.ROM")};
     HeadlessChild null;
     EXPECT_EQ(null.run(args), 124);
-    EXPECT_EQ(null.output, vireo::testing::kEchoPrompt);
+    EXPECT_EQ(null.output, vireo::test::kEchoPrompt);
 
     HeadlessChild file;
     EXPECT_EQ(file.runWithInputFile(args, "Hi there\r"), 124);
-    EXPECT_EQ(file.output, vireo::testing::kEchoPrompt + "Hi there\r");
+    EXPECT_EQ(file.output, vireo::test::kEchoPrompt + "Hi there\r");
 
     HeadlessChild piped;
     int ends[2];
@@ -134,7 +134,7 @@ TEST(HeadlessEndToEnd, EchoTypesStandardInputFromNullAFileAndAPipe) {
     ::close(ends[1]);
     piped.finish(pid);
     EXPECT_EQ(piped.status, 124);
-    EXPECT_EQ(piped.output, vireo::testing::kEchoPrompt + "Hi\r");
+    EXPECT_EQ(piped.output, vireo::test::kEchoPrompt + "Hi\r");
     EXPECT_EQ(piped.errors, "");
 }
 
@@ -232,7 +232,7 @@ TEST(HeadlessEndToEnd, BreakpointsAndWatchpointsOnTheExamplesNames) {
     HeadlessChild halted;
     EXPECT_EQ(
         halted.run({"--headless", "--history", "3", "--break", "$ff00", example("hello.ROM")}), 0);
-    EXPECT_EQ(halted.output, vireo::testing::kHelloOutput);
+    EXPECT_EQ(halted.output, vireo::test::kHelloOutput);
     EXPECT_EQ(halted.errors,
               "The last 3 instructions, oldest first:\n"
               "  $0405 [01029]  BZS    $040c done\n"
@@ -302,9 +302,9 @@ TEST(HeadlessEndToEnd, ConversationThroughPipes) {
         }
         return seen.find(text) != std::string::npos;
     };
-    EXPECT_TRUE(readUntil(vireo::testing::kEchoPrompt)) << seen;
+    EXPECT_TRUE(readUntil(vireo::test::kEchoPrompt)) << seen;
     ASSERT_EQ(::write(input[1], "ok\r", 3), 3);
-    EXPECT_TRUE(readUntil(vireo::testing::kEchoPrompt + "ok\r")) << seen;
+    EXPECT_TRUE(readUntil(vireo::test::kEchoPrompt + "ok\r")) << seen;
     ::close(output[0]);
     child.finish(pid);
     ::close(input[1]);
@@ -315,7 +315,7 @@ TEST(HeadlessEndToEnd, ConversationThroughPipes) {
 TEST(HeadlessEndToEnd, LogIsWrittenAndAnIncompleteOneIsReported) {
     HeadlessChild child;
     EXPECT_EQ(child.run({"--headless", "--log", example("hello.ROM")}), 0);
-    EXPECT_EQ(child.output, vireo::testing::kHelloOutput);
+    EXPECT_EQ(child.output, vireo::test::kHelloOutput);
     const std::string log = readFile(child.dir / "LOG.TXT");
     EXPECT_EQ(log.rfind(std::string(vireo::kProgramTitle) + "\t\tRunning in FAST mode\r\n", 0), 0u);
     EXPECT_NE(log.find("HLT\r\n"), std::string::npos);
@@ -333,7 +333,7 @@ TEST(HeadlessEndToEnd, LogIsWrittenAndAnIncompleteOneIsReported) {
     ::close(ends[0]);
     limited.finish(pid);
     EXPECT_EQ(limited.status, 1);
-    EXPECT_EQ(output, vireo::testing::kPrimesOutput) << "the program runs to its end";
+    EXPECT_EQ(output, vireo::test::kPrimesOutput) << "the program runs to its end";
     EXPECT_EQ(limited.errors,
               "vireo: LOG.TXT is incomplete: writing it failed (File too large).\n");
     EXPECT_LE(fs::file_size(limited.dir / "LOG.TXT"), 4096u);

@@ -279,10 +279,10 @@ TEST(CpuDump, ScreenShowsThePanelBeforeTheName) {
     bench.cpuDump("state");
     ASSERT_FALSE(bench.input.screensAtKeyWaits.empty());
     const ConsoleScreen& asking = bench.input.screensAtKeyWaits.front();
-    EXPECT_EQ(testing::trimmed(consoleRowText(asking, 3)), "Current CPU Status Display");
+    EXPECT_EQ(test::trimmed(consoleRowText(asking, 3)), "Current CPU Status Display");
     // The panel's nine rows, then three line ends: the name prompt follows.
-    EXPECT_EQ(testing::trimmed(consoleRowText(asking, 16)), "Filename? Press return to exit.");
-    EXPECT_EQ(testing::trimmed(consoleRowText(asking, 17)),
+    EXPECT_EQ(test::trimmed(consoleRowText(asking, 16)), "Filename? Press return to exit.");
+    EXPECT_EQ(test::trimmed(consoleRowText(asking, 17)),
               "If a file with this name already exists, it will be overwritten!");
 }
 
@@ -304,7 +304,7 @@ TEST(DumpMenu, EntriesAndKeys) {
     EXPECT_EQ(bench.attributeAt(2, 5), 15);
     // Menu, menu, menu, the memory tool's start address, menu.
     ASSERT_EQ(bench.input.screensAtKeyWaits.size(), 5u);
-    EXPECT_EQ(testing::trimmed(consoleRowText(bench.input.screensAtKeyWaits[3], 3)),
+    EXPECT_EQ(test::trimmed(consoleRowText(bench.input.screensAtKeyWaits[3], 3)),
               "Memory range dump tool");
 }
 

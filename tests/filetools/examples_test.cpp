@@ -59,14 +59,14 @@ struct ExampleRun : LoaderBench {
             const std::uint8_t cell = terminalCell(terminal, column, row);
             text += cell == 0 ? ' ' : static_cast<char>(cell);
         }
-        return testing::trimmed(text);
+        return test::trimmed(text);
     }
 };
 
 TEST(Examples, HelloPrintsAGreetingAndHalts) {
     ExampleRun run("hello");
     run.run(1000);
-    EXPECT_EQ(run.printed, testing::kHelloOutput);
+    EXPECT_EQ(run.printed, test::kHelloOutput);
     EXPECT_TRUE(run.machine->cpu.halted);
     EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
     EXPECT_EQ(run.terminalRow(1), "Hello from the Vireo!");
@@ -75,10 +75,10 @@ TEST(Examples, HelloPrintsAGreetingAndHalts) {
 TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
     ExampleRun run("echo");
     run.run(1000);
-    EXPECT_EQ(run.printed, testing::kEchoPrompt);
+    EXPECT_EQ(run.printed, test::kEchoPrompt);
     run.queueKeys("Hi there\r");
     run.run(1000);
-    EXPECT_EQ(run.printed, testing::kEchoPrompt + "Hi there\r");
+    EXPECT_EQ(run.printed, test::kEchoPrompt + "Hi there\r");
     EXPECT_FALSE(run.machine->cpu.halted) << "the main loop idles for ever";
     EXPECT_TRUE(fifoEmpty(run.machine->input));
     EXPECT_EQ(run.terminalRow(1), "Echo: type something");
@@ -87,7 +87,7 @@ TEST(Examples, EchoSendsTypedKeysBackFromItsInterruptHandler) {
     ExampleRun early("echo");
     early.queueKeys("ab");
     early.run(2000);
-    EXPECT_EQ(early.printed, testing::kEchoPrompt + "ab");
+    EXPECT_EQ(early.printed, test::kEchoPrompt + "ab");
 }
 
 TEST(Examples, PrimesPrintsThePrimesBelow1000) {
@@ -95,7 +95,7 @@ TEST(Examples, PrimesPrintsThePrimesBelow1000) {
     run.run(1000000);
     ASSERT_TRUE(run.machine->cpu.halted);
     EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
-    EXPECT_EQ(run.printed, testing::kPrimesOutput);
+    EXPECT_EQ(run.printed, test::kPrimesOutput);
     EXPECT_EQ(run.terminalRow(1), "Primes below 1000:");
     EXPECT_EQ(run.terminalRow(2).substr(0, 12), "2 3 5 7 11 1");
     // A second run over the RAM the first one left gives the same numbers.
@@ -112,7 +112,7 @@ TEST(Examples, StackDemoNestsCallsAndReturnsWithTheStackAsItWas) {
     run.run(10000);
     ASSERT_TRUE(run.machine->cpu.halted);
     EXPECT_EQ(run.machine->cpu.stopReason, StopReason::SoftwareHalt);
-    EXPECT_EQ(run.printed, testing::kStackOutput);
+    EXPECT_EQ(run.printed, test::kStackOutput);
     EXPECT_EQ(run.machine->cpu.SP, stackBase);
     EXPECT_EQ(run.machine->cpu.S, 0) << "no stack error";
     EXPECT_EQ(run.terminalRow(2), "987654321123456789");

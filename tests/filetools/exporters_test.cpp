@@ -263,8 +263,8 @@ TEST(ExportMenu, EntriesAndKeys) {
     EXPECT_EQ(bench.attributeAt(1, 4), 10);
     ASSERT_EQ(bench.input.screensAtKeyWaits.size(), 3u);
     const ConsoleScreen& stub = bench.input.screensAtKeyWaits[1];
-    EXPECT_EQ(testing::trimmed(consoleRowText(stub, 3)), "This feature is not available yet.");
-    EXPECT_EQ(testing::trimmed(consoleRowText(stub, 4)), "Come back at a later date.");
+    EXPECT_EQ(test::trimmed(consoleRowText(stub, 3)), "This feature is not available yet.");
+    EXPECT_EQ(test::trimmed(consoleRowText(stub, 4)), "Come back at a later date.");
     EXPECT_TRUE(std::filesystem::is_empty(bench.dir.path));
 }
 

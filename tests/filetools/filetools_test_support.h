@@ -12,7 +12,7 @@
 namespace vireo {
 
 // A console whose keys come from a script; a fresh, start-up memory map.
-struct LoaderBench : testing::ScriptedConsole {
+struct LoaderBench : test::ScriptedConsole {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
 
     LoaderBench() { initialiseMachine(*machine); }
@@ -23,7 +23,7 @@ struct LoaderBench : testing::ScriptedConsole {
     }
     void pressKey() { input.script.push_back(characterKey(' ')); }
     // A row's text without the blanks at its end.
-    std::string trimmedRow(int r) const { return testing::trimmed(row(r)); }
+    std::string trimmedRow(int r) const { return test::trimmed(row(r)); }
     // Every row, trimmed, joined with line feeds: the screen as the user reads it.
     std::string screenText() const {
         std::string text;

@@ -15,7 +15,7 @@
 namespace vireo {
 namespace {
 
-using testing::trimmed;
+using test::trimmed;
 
 // Tabs as the console shows them: spaces up to the next multiple of eight.
 std::string expandTabs(const std::string& text) {
@@ -27,7 +27,7 @@ std::string expandTabs(const std::string& text) {
     return out;
 }
 
-struct MonitorBench : testing::ScriptedConsole {
+struct MonitorBench : test::ScriptedConsole {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
     MonitorBench() { initialiseMachine(*machine); }
     MemoryBus& bus() { return machine->bus; }

@@ -13,6 +13,22 @@ const std::string kRule(80, '=');
 // The rule fills its row, so the banner's line feed leaves row 2 blank.
 constexpr int kFirstTextRow = 3;
 
+// The ROM loader run from the menu in a folder that holds one file, `file` with `contents`:
+// the user types `name`, then a key for the message that follows. `loaded` is what the
+// tool returned.
+struct MenuLoad : LoaderBench {
+    TempDir dir;
+    bool loaded = false;
+
+    MenuLoad(const std::string& file, const std::string& contents, const std::string& name) {
+        dir.write(file, contents);
+        const ScopedWorkingDirectory inDir(dir.path);
+        typeLine(name);
+        pressKey();
+        loaded = runRomLoaderTool(console, bus());
+    }
+};
+
 TEST(RomLoaderTool, PromptAsksForANameWithoutExtension) {
     LoaderBench bench;
     bench.settings.backgroundColor = Color::Blue;
@@ -28,36 +44,26 @@ TEST(RomLoaderTool, PromptAsksForANameWithoutExtension) {
 }
 
 TEST(RomLoaderTool, NameWithoutExtensionOpensTheRomFile) {
-    TempDir dir;
-    dir.write("PROG.ROM", "M0100=00a5\nM0101=1234\n");
-    ScopedWorkingDirectory inDir(dir.path);
-    LoaderBench bench;
-    bench.typeLine("PROG");
-    bench.pressKey();
-    EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
-    EXPECT_EQ(bench.bus().memory[0x0100], 0x00A5);
-    EXPECT_EQ(bench.bus().memory[0x0101], 0x1234);
-    EXPECT_EQ(bench.trimmedRow(0), kBannerTitleRow);
-    EXPECT_EQ(bench.row(1), kRule);
-    EXPECT_EQ(bench.trimmedRow(kFirstTextRow), "File loaded.");
-    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
-    EXPECT_TRUE(bench.input.script.empty());  // the key after the message was taken
+    MenuLoad load("PROG.ROM", "M0100=00a5\nM0101=1234\n", "PROG");
+    EXPECT_TRUE(load.loaded);
+    EXPECT_EQ(load.bus().memory[0x0100], 0x00A5);
+    EXPECT_EQ(load.bus().memory[0x0101], 0x1234);
+    EXPECT_EQ(load.trimmedRow(0), kBannerTitleRow);
+    EXPECT_EQ(load.row(1), kRule);
+    EXPECT_EQ(load.trimmedRow(kFirstTextRow), "File loaded.");
+    EXPECT_EQ(load.trimmedRow(24), "Waiting for user...");
+    EXPECT_TRUE(load.input.script.empty());  // the key after the message was taken
 }
 
 TEST(RomLoaderTool, ExtensionTypedByTheUserIsDoubledAndReported) {
-    TempDir dir;
-    dir.write("PROG.ROM", "M0100=00a5\n");
-    ScopedWorkingDirectory inDir(dir.path);
-    LoaderBench bench;
-    bench.typeLine("PROG.ROM");
-    bench.pressKey();
-    const auto before = bench.bus().memory;
-    EXPECT_FALSE(runRomLoaderTool(bench.console, bench.bus()));
-    EXPECT_EQ(bench.bus().memory, before);
-    EXPECT_EQ(bench.trimmedRow(0), "Load error: No such file PROG.ROM.ROM exists!");
-    EXPECT_EQ(bench.trimmedRow(1), "");
-    EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
-    EXPECT_TRUE(bench.input.script.empty());
+    MenuLoad load("PROG.ROM", "M0100=00a5\n", "PROG.ROM");
+    EXPECT_FALSE(load.loaded);
+    const LoaderBench untouched;
+    EXPECT_EQ(load.bus().memory, untouched.machine->bus.memory);
+    EXPECT_EQ(load.trimmedRow(0), "Load error: No such file PROG.ROM.ROM exists!");
+    EXPECT_EQ(load.trimmedRow(1), "");
+    EXPECT_EQ(load.trimmedRow(24), "Waiting for user...");
+    EXPECT_TRUE(load.input.script.empty());
 }
 
 TEST(RomLoaderTool, EmptyNameReturnsAtOnceWithoutAMessage) {
@@ -73,15 +79,10 @@ TEST(RomLoaderTool, EmptyNameReturnsAtOnceWithoutAMessage) {
 }
 
 TEST(RomLoaderTool, CorruptLineIsReportedAndTheLoadStillCompletes) {
-    TempDir dir;
-    dir.write("BAD.ROM", "M0000=0001\n\nhello there\nM0001=0002\n");
-    ScopedWorkingDirectory inDir(dir.path);
-    LoaderBench bench;
-    bench.typeLine("BAD");
-    bench.pressKey();
-    EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
-    EXPECT_EQ(bench.bus().memory[0x0000], 1);
-    EXPECT_EQ(bench.bus().memory[0x0001], 0);
+    MenuLoad load("BAD.ROM", "M0000=0001\n\nhello there\nM0001=0002\n", "BAD");
+    EXPECT_TRUE(load.loaded);
+    EXPECT_EQ(load.bus().memory[0x0000], 1);
+    EXPECT_EQ(load.bus().memory[0x0001], 0);
     const std::string expected = kBannerTitleRow + "\n" + kRule + "\n\n" +
                                  "An error occurred while reading the file at line 2\n"
                                  "The text of the line was:\n"
@@ -90,7 +91,7 @@ TEST(RomLoaderTool, CorruptLineIsReportedAndTheLoadStillCompletes) {
                                  "It is recommended that you restart the program now.\n"
                                  "\n"
                                  "File loaded.\n";
-    EXPECT_EQ(bench.screenText().substr(0, expected.size()), expected);
+    EXPECT_EQ(load.screenText().substr(0, expected.size()), expected);
 }
 
 // The bad line comes from a file: its control bytes show as their code page 437 glyphs and
@@ -124,16 +125,11 @@ TEST(RomLoaderTool, ControlBytesOfTheCorruptLineShowAsGlyphs) {
 
 // A file whose corrupt line holds a bell and a vertical tab, loaded from the menu.
 TEST(RomLoaderTool, CorruptLineFromAFileKeepsItsControlBytesOnItsRow) {
-    TempDir dir;
-    dir.write("BEL.ROM", "M0000=0001\nring\a\v\fhere\n");
-    ScopedWorkingDirectory inDir(dir.path);
-    LoaderBench bench;
-    bench.typeLine("BEL");
-    bench.pressKey();
-    EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
-    EXPECT_EQ(bench.console.screen.bellCount, 0u);
-    EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 2), "ring\a\v\fhere");
-    EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 3),
+    MenuLoad load("BEL.ROM", "M0000=0001\nring\a\v\fhere\n", "BEL");
+    EXPECT_TRUE(load.loaded);
+    EXPECT_EQ(load.console.screen.bellCount, 0u);
+    EXPECT_EQ(load.trimmedRow(kFirstTextRow + 2), "ring\a\v\fhere");
+    EXPECT_EQ(load.trimmedRow(kFirstTextRow + 3),
               "The file is corrupt. Loaded program data may also be damaged.");
 }
 
@@ -150,25 +146,21 @@ TEST(RomLoaderTool, LongCorruptLineIsCutSoTheReportStaysOnTheScreen) {
         {5000, std::string(76, 'y') + "..."},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        dir.write("LONG.ROM", "M0000=0001\n" + std::string(c.length, 'y') + "\nM0001=0002\n");
-        ScopedWorkingDirectory inDir(dir.path);
-        LoaderBench bench;
-        bench.typeLine("LONG");
-        bench.pressKey();
-        EXPECT_TRUE(runRomLoaderTool(bench.console, bench.bus()));
-        EXPECT_EQ(bench.trimmedRow(kFirstTextRow),
+        MenuLoad load("LONG.ROM", "M0000=0001\n" + std::string(c.length, 'y') + "\nM0001=0002\n",
+                      "LONG");
+        EXPECT_TRUE(load.loaded);
+        EXPECT_EQ(load.trimmedRow(kFirstTextRow),
                   "An error occurred while reading the file at line 1")
             << c.length;
-        EXPECT_EQ(bench.trimmedRow(kFirstTextRow + 1), "The text of the line was:");
+        EXPECT_EQ(load.trimmedRow(kFirstTextRow + 1), "The text of the line was:");
         for (int row = kFirstTextRow + 2; row < 19; ++row)
-            EXPECT_EQ(bench.row(row), std::string(80, 'y')) << c.length << " row " << row;
-        EXPECT_EQ(bench.trimmedRow(19), c.lastTextRow) << c.length;
-        EXPECT_EQ(bench.trimmedRow(20),
+            EXPECT_EQ(load.row(row), std::string(80, 'y')) << c.length << " row " << row;
+        EXPECT_EQ(load.trimmedRow(19), c.lastTextRow) << c.length;
+        EXPECT_EQ(load.trimmedRow(20),
                   "The file is corrupt. Loaded program data may also be damaged.");
-        EXPECT_EQ(bench.trimmedRow(21), "It is recommended that you restart the program now.");
-        EXPECT_EQ(bench.trimmedRow(23), "File loaded.");
-        EXPECT_EQ(bench.trimmedRow(24), "Waiting for user...");
+        EXPECT_EQ(load.trimmedRow(21), "It is recommended that you restart the program now.");
+        EXPECT_EQ(load.trimmedRow(23), "File loaded.");
+        EXPECT_EQ(load.trimmedRow(24), "Waiting for user...");
     }
 }
 

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "common/number_format.h"
-#include "core/debug_reference.h"
 #include "core/io_channels.h"
-#include "core/reference_pass.h"
 #include "run_fixture.h"
+#include "support/debug_reference.h"
+#include "support/reference_pass.h"
+#include "support/seed_groups.h"
 #include "support/temp_dir.h"
 
 namespace vireo {
@@ -240,17 +241,25 @@ long long compareWithOnePassPerIteration(
     return passes;
 }
 
-TEST(BatchedRun, ScreensTerminalMachineAndLogMatchOnePassPerIteration) {
+// The seeds of each randomized test in groups that ctest runs side by side.
+class BatchedRun : public ::testing::TestWithParam<test::SeedGroup> {};
+class BatchedRunWithPoints : public ::testing::TestWithParam<test::SeedGroup> {};
+class BatchedRunThatHits : public ::testing::TestWithParam<test::SeedGroup> {};
+
+TEST_P(BatchedRun, ScreensTerminalMachineAndLogMatchOnePassPerIteration) {
+    const test::SeedGroup seeds = GetParam();
     long long passes = 0;
-    for (int seed = 1; seed <= 40 && !HasFailure(); ++seed)
+    for (int seed = seeds.first; seed <= seeds.last && !HasFailure(); ++seed)
         passes += compareWithOnePassPerIteration(seed);
-    EXPECT_GT(passes, 1'000'000);
+    // The runs go on long enough to matter: 25,000 passes a seed on average (a run that halts
+    // under HALT ends within a few), over a million in all.
+    EXPECT_GT(passes, 25'000LL * seeds.size());
 }
 
 // Breakpoints and watchpoints that are never hit change nothing: not the machine, not a
 // screen, not LOG.TXT. The breakpoints on the program's own addresses have conditions that
 // never hold, so the engine stops at them again and again and the loop passes them over.
-TEST(BatchedRun, PointsThatAreNeverHitChangeNothing) {
+TEST_P(BatchedRunWithPoints, PointsThatAreNeverHitChangeNothing) {
     const auto arm = [](Side& side, std::mt19937& random) {
         Emulator& e = side.e();
         const SymbolTable& none = e.debugger.symbols.table;
@@ -268,10 +277,11 @@ TEST(BatchedRun, PointsThatAreNeverHitChangeNothing) {
         addWatchpoint(e.debugger, e.machine, first, static_cast<Word>(first + random() % 16),
                       random() % 2 == 0, true);
     };
+    const test::SeedGroup seeds = GetParam();
     long long passes = 0;
-    for (int seed = 101; seed <= 130 && !HasFailure(); ++seed)
-        passes += compareWithOnePassPerIteration(seed, arm);
-    EXPECT_GT(passes, 500'000);
+    for (int seed = seeds.first; seed <= seeds.last && !HasFailure(); ++seed)
+        passes += compareWithOnePassPerIteration(100 + seed, arm);
+    EXPECT_GT(passes, 16'000LL * seeds.size());
 }
 
 // --- Runs that hit ---
@@ -343,9 +353,10 @@ void expectSameStopState(Machine& stopped, const Machine& reference, const std::
 // worked out on it pass by pass. Every stop comes at exactly the instruction the rule
 // says, with its reason; between stops, and at the end, the two runs are alike: machine,
 // terminal, screen, sleeps and LOG.TXT.
-TEST(BatchedRun, RunsThatHitStopWhereTheSinglePassRuleSays) {
+TEST_P(BatchedRunThatHits, RunsThatHitStopWhereTheSinglePassRuleSays) {
+    const test::SeedGroup seeds = GetParam();
     int stopsSeen = 0;
-    for (int seed = 201; seed <= 240 && !HasFailure(); ++seed) {
+    for (int seed = 200 + seeds.first; seed <= 200 + seeds.last && !HasFailure(); ++seed) {
         std::mt19937 random(static_cast<unsigned>(seed));
         // No keys come, so the first stop report would end the runs: the programs do not halt.
         std::vector<Word> program = randomProgram(random);
@@ -480,8 +491,15 @@ TEST(BatchedRun, RunsThatHitStopWhereTheSinglePassRuleSays) {
                 << where0;
         }
     }
-    EXPECT_GT(stopsSeen, 1000);
+    EXPECT_GT(stopsSeen, 100 * seeds.size());  // over 250 a seed on average
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRun, ::testing::ValuesIn(test::seedGroups(40, 4)),
+                         test::seedGroupName);
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRunWithPoints,
+                         ::testing::ValuesIn(test::seedGroups(30, 5)), test::seedGroupName);
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRunThatHits, ::testing::ValuesIn(test::seedGroups(40, 4)),
+                         test::seedGroupName);
 
 }  // namespace
 }  // namespace vireo

@@ -65,7 +65,7 @@ TEST(ConsolePacing, AfterAPauseTheNextPassLooks) {
 // A script is looked at on every pass while it holds events or closes when it runs out;
 // one that has run out and stays open is never looked at, so batches may run any length.
 TEST(ConsolePacing, AScriptIsLookedAtOnEveryPassWhileItHasSomethingToSay) {
-    testing::ScriptedConsole h;
+    test::ScriptedConsole h;
     ConsolePacing pacing;
     h.input.closeWhenEmpty = false;
     EXPECT_FALSE(consoleServiceDue(pacing, h.console));

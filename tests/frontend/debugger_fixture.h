@@ -104,8 +104,8 @@ struct DebuggerRunFixture : RunFixture {
     }
     // The screen the last key wait showed, row by row.
     std::string waitRow(int y) { return consoleRowText(lastWaitScreen(), y); }
-    std::string reasonShown() { return testing::trimmed(waitRow(1)); }
-    std::string messageShown() { return testing::trimmed(waitRow(22)); }
+    std::string reasonShown() { return test::trimmed(waitRow(1)); }
+    std::string messageShown() { return test::trimmed(waitRow(22)); }
     // The row of the last wait screen whose text holds `text`, or -1.
     int waitRowWith(std::string_view text) {
         for (int y = 0; y < kConsoleRows; ++y)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/identity.h"
-#include "core/reference_pass.h"
+#include "support/reference_pass.h"
 #include "debugger_fixture.h"
 #include "frontend/debugger_command.h"
 #include "frontend/debugger_view.h"
@@ -16,7 +16,7 @@
 namespace vireo {
 namespace {
 
-using testing::trimmed;
+using test::trimmed;
 
 constexpr char kCurrentMark = '\x10';
 constexpr char kBreakMark = '\xFE';

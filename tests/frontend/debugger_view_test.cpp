@@ -16,7 +16,7 @@
 namespace vireo {
 namespace {
 
-using testing::trimmed;
+using test::trimmed;
 
 struct CodeWindow : ::testing::Test {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
@@ -88,7 +88,7 @@ TEST_F(CodeWindow, LinesCarryLabelsOperandNamesAndWrapPastTheTop) {
 
 // The window keeps its place while PC moves inside it, and moves when PC leaves it.
 TEST(DebuggerView, TheCodeWindowFollowsPc) {
-    testing::ScriptedEmulator h;
+    test::ScriptedEmulator h;
     Emulator& e = h.e();
     for (Word address = 0; address < 0x40; ++address) e.machine.bus.memory[address] = Op::NOP;
     const auto rowOf = [&](Word pc) {

@@ -21,7 +21,7 @@
 namespace vireo {
 namespace {
 
-using testing::trimmed;
+using test::trimmed;
 
 // A Run with logging on, in a directory of its own.
 struct LoggedRun : RunFixture {
@@ -219,7 +219,7 @@ TEST(ExecutionLog, AnyOtherKeyAtTheDialogEndsTheProgramWithCode1) {
     TempDir dir;
     ScopedWorkingDirectory inDir(dir.path);
     std::filesystem::create_directory(dir.path / "LOG.TXT");
-    testing::ScriptedEmulator h;
+    test::ScriptedEmulator h;
     h.e().settings.executionLogging = true;
     h.input.recordScreens = true;
     h.type("rn");  // Run from the main menu, then "n" at the dialog

@@ -17,7 +17,7 @@ namespace vireo {
 namespace {
 
 TEST(HeadlessRun, ExamplesWriteExactlyWhatTheySendToTheTerminal) {
-    for (const testing::ExampleOutput& example : testing::haltingExamples()) {
+    for (const test::ExampleOutput& example : test::haltingExamples()) {
         HeadlessCase run;
         EXPECT_EQ(run.run(exampleRom(example.name)), kExitSoftwareHalt) << example.name;
         EXPECT_EQ(run.output, example.output) << example.name;
@@ -29,10 +29,10 @@ TEST(HeadlessRun, EchoGetsStandardInputAsTypedKeys) {
     HeadlessCase run;
     EXPECT_EQ(run.runWithInput(exampleRom("echo"), "Hi there\r", cycleLimit(100000)),
               kExitCycleLimit);
-    EXPECT_EQ(run.output, testing::kEchoPrompt + "Hi there\r");
+    EXPECT_EQ(run.output, test::kEchoPrompt + "Hi there\r");
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.run(exampleRom("echo"), cycleLimit(100000)), kExitCycleLimit);
-    EXPECT_EQ(run.output, testing::kEchoPrompt) << "no input, no keys";
+    EXPECT_EQ(run.output, test::kEchoPrompt) << "no input, no keys";
 }
 
 // Each byte goes in when the queue is empty: a program that takes no key finds exactly
@@ -46,14 +46,14 @@ TEST(HeadlessRun, InputIsTypedOneByteAtATime) {
     EXPECT_EQ(runHeadless(hello.e(), {}, {input, output, 2}), kExitSoftwareHalt);
     ::close(input);
     ::close(output);
-    EXPECT_EQ(run.dir.read("output"), testing::kHelloOutput);
+    EXPECT_EQ(run.dir.read("output"), test::kHelloOutput);
     ASSERT_EQ(hello.e().machine.input.bytes.size(), 1u);
     EXPECT_EQ(hello.e().machine.input.bytes.front(), 'a');
 
     std::string text;
     for (int i = 0; i < 3000; ++i) text += static_cast<char>('a' + i % 26);
     EXPECT_EQ(run.runWithInput(exampleRom("echo"), text, cycleLimit(1000000)), kExitCycleLimit);
-    EXPECT_EQ(run.output, testing::kEchoPrompt + text);
+    EXPECT_EQ(run.output, test::kEchoPrompt + text);
 }
 
 // The terminal's reset code empties the keyboard queue here too: the key waiting then is
@@ -150,7 +150,7 @@ TEST(HeadlessRun, CycleLimitEndsTheRunAfterThePassThatReachesIt) {
 TEST(HeadlessRun, LargestCycleLimitIsNoLimit) {
     HeadlessCase run;
     EXPECT_EQ(run.run(exampleRom("primes"), cycleLimit(UINT64_MAX)), kExitSoftwareHalt);
-    EXPECT_EQ(run.output, testing::kPrimesOutput);
+    EXPECT_EQ(run.output, test::kPrimesOutput);
 }
 
 // The next key goes in right after the pass that took the last one, in the run with the
@@ -184,7 +184,7 @@ TEST(HeadlessRun, KeysGoInAfterThePassThatTookTheLastOne) {
 std::string interactiveLog(const std::string& romPath, const std::string& key) {
     TempDir dir;
     ScopedWorkingDirectory inDir(dir.path);
-    testing::ScriptedEmulator interactive({romPath});
+    test::ScriptedEmulator interactive({romPath});
     interactive.input.closeWhenEmpty = false;  // polls find no key; the stop report ends it
     interactive.type(key);
     interactive.e().settings.executionLogging = true;

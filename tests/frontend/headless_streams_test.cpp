@@ -55,7 +55,7 @@ TEST(HeadlessStreams, PipeInputIsTypedAndAnEmptyPipeMeansNoKeyYet) {
         HeadlessCase run;
         EXPECT_EQ(run.run(exampleRom("echo"), cycleLimit(200000), input.takeRead()),
                   kExitCycleLimit);
-        EXPECT_EQ(run.output, testing::kEchoPrompt + "Hi\r") << writerStays;
+        EXPECT_EQ(run.output, test::kEchoPrompt + "Hi\r") << writerStays;
         EXPECT_EQ(run.errors, "");
     }
 }
@@ -63,11 +63,11 @@ TEST(HeadlessStreams, PipeInputIsTypedAndAnEmptyPipeMeansNoKeyYet) {
 TEST(HeadlessStreams, NullAndFileInputs) {
     HeadlessCase run;
     EXPECT_EQ(run.run(exampleRom("echo"), cycleLimit(200000)), kExitCycleLimit);  // /dev/null
-    EXPECT_EQ(run.output, testing::kEchoPrompt);
+    EXPECT_EQ(run.output, test::kEchoPrompt);
     EXPECT_EQ(run.runWithInput(exampleRom("echo"), "", cycleLimit(200000)), kExitCycleLimit);
-    EXPECT_EQ(run.output, testing::kEchoPrompt);
+    EXPECT_EQ(run.output, test::kEchoPrompt);
     EXPECT_EQ(run.runWithInput(exampleRom("echo"), "x\0y"s, cycleLimit(200000)), kExitCycleLimit);
-    EXPECT_EQ(run.output, testing::kEchoPrompt + "x\0y"s) << "every byte, a zero too";
+    EXPECT_EQ(run.output, test::kEchoPrompt + "x\0y"s) << "every byte, a zero too";
 }
 
 // Input that cannot be read (a directory) is reported once; the run goes on without keys.
@@ -75,7 +75,7 @@ TEST(HeadlessStreams, UnreadableInputIsReportedAndTheRunGoesOn) {
     HeadlessCase run;
     const int directory = ::open(run.dir.path.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_EQ(run.run(exampleRom("echo"), cycleLimit(200000), directory), kExitCycleLimit);
-    EXPECT_EQ(run.output, testing::kEchoPrompt);
+    EXPECT_EQ(run.output, test::kEchoPrompt);
     EXPECT_EQ(run.errors,
               "vireo: standard input could not be read: Is a directory; no more keys are typed\n");
 }
@@ -99,7 +99,7 @@ TEST(HeadlessStreams, ReaderSeesOutputWhileTheProgramRunsAndMayLeave) {
     std::string seen;
     std::thread reader([&] {
         char buffer[256];
-        while (seen.size() < testing::kEchoPrompt.size()) {
+        while (seen.size() < test::kEchoPrompt.size()) {
             const ssize_t n = ::read(output.readEnd, buffer, sizeof buffer);
             if (n <= 0) break;
             seen.append(buffer, static_cast<std::size_t>(n));
@@ -111,7 +111,7 @@ TEST(HeadlessStreams, ReaderSeesOutputWhileTheProgramRunsAndMayLeave) {
     EXPECT_EQ(run.run(exampleRom("echo"), {}, input.takeRead(), output.writeEnd),
               kExitOutputClosed);
     reader.join();
-    EXPECT_EQ(seen, testing::kEchoPrompt);
+    EXPECT_EQ(seen, test::kEchoPrompt);
 }
 
 TEST(HeadlessStreams, OutputThatCannotBeWrittenIsReported) {

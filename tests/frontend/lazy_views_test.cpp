@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_fixture.h"
+#include "support/seed_groups.h"
 
 namespace vireo {
 namespace {
@@ -102,8 +103,11 @@ std::vector<KeyEvent> randomKeys(std::mt19937& random) {
     return keys;
 }
 
-TEST(LazyViews, ConsoleAtEveryLookEqualsDrawingInEveryIteration) {
-    for (int seed = 1; seed <= 60; ++seed) {
+// Sixty seeds, in groups of ten run side by side.
+class LazyViews : public ::testing::TestWithParam<test::SeedGroup> {};
+
+TEST_P(LazyViews, ConsoleAtEveryLookEqualsDrawingInEveryIteration) {
+    for (int seed = GetParam().first; seed <= GetParam().last; ++seed) {
         std::mt19937 random(static_cast<unsigned>(seed));
         const std::vector<Word> program = randomProgram(random);
         const std::vector<KeyEvent> keys = randomKeys(random);
@@ -141,6 +145,9 @@ TEST(LazyViews, ConsoleAtEveryLookEqualsDrawingInEveryIteration) {
         expectSameScreen(lazy.console().screen, eager.console().screen, seed, step);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LazyViews, ::testing::ValuesIn(test::seedGroups(60, 10)),
+                         test::seedGroupName);
 
 }  // namespace
 }  // namespace vireo

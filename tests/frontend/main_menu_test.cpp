@@ -6,8 +6,8 @@
 namespace vireo {
 namespace {
 
-using testing::ScriptedEmulator;
-using testing::trimmed;
+using test::ScriptedEmulator;
+using test::trimmed;
 
 std::string entry(const std::string& name, const std::string& description) {
     return name + std::string(32 - name.size(), ' ') + description;

@@ -6,8 +6,8 @@
 namespace vireo {
 namespace {
 
-using testing::ScriptedEmulator;
-using testing::trimmed;
+using test::ScriptedEmulator;
+using test::trimmed;
 
 struct ToolKeyCase {
     const char* keys;  // the menu key, then the keys that leave the tool

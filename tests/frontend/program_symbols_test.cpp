@@ -16,7 +16,7 @@
 namespace vireo {
 namespace {
 
-using testing::ScriptedEmulator;
+using test::ScriptedEmulator;
 
 // A program that halts at once.
 constexpr const char* kHaltRom = "M0000=00ff\r\n";

@@ -13,8 +13,8 @@
 namespace vireo {
 namespace {
 
-using testing::ScriptedEmulator;
-using testing::trimmed;
+using test::ScriptedEmulator;
+using test::trimmed;
 
 TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
     RunFixture f;
@@ -29,7 +29,7 @@ TEST(RunLoop, ProgramOutputReachesTheTerminalView) {
 TEST(RunLoop, SoftwareHaltWithHaltBehaviourEndsTheRun) {
     RunFixture f;
     loadProgram(f.e(), 0, {Op::NOP, Op::HLT});
-    f.idle(2);    // the polls of the two iterations
+    f.idle(2);    // the two iterations take no key
     f.type("k");  // dismisses the stop message
     f.start();
     EXPECT_FALSE(f.iterate(10));

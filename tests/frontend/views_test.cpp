@@ -12,7 +12,7 @@
 namespace vireo {
 namespace {
 
-using testing::trimmed;
+using test::trimmed;
 
 // What a line with tabs looks like on the console (tab stops every eight columns).
 std::string expandTabs(const std::string& text) {

@@ -6,7 +6,8 @@ set -uo pipefail
 script=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
+CASES_DIR=$work
+source "$(dirname "$0")/cases.sh"
 
 # Every case starts from this tree, which keeps the floors: "FILE INCLUDED" each, one
 # #include line appended to FILE per entry (FILE and INCLUDED relative to src/; <INCLUDED>
@@ -67,7 +68,11 @@ make_tree() {
 }
 
 # check NAME WANT-STATUS WANT-OUTPUT [ENTRY... [-- EXCEPTION...]]
+# The cases run side by side (cases.sh), each in a tree of its own.
 check() {
+    run_case "$1" check_case "$@"
+}
+check_case() {
     local name=$1 want_status=$2 want_output=$3
     shift 3
     local entries=() exceptions=()
@@ -78,7 +83,6 @@ check() {
     [ $# -gt 0 ] && shift
     exceptions=("$@")
     local dir=$work/$name
-    mkdir -p "$dir"
     make_tree "$dir" ${entries[@]+"${entries[@]}"}
     local output status
     output=$(cd "$dir" && bash "$script" src ${exceptions[@]+"${exceptions[@]}"} 2>&1)
@@ -88,7 +92,7 @@ check() {
         echo "$output"
         echo "--- wanted:"
         echo "$want_output"
-        failed=1
+        return 1
     else
         echo "ok   $name"
     fi
@@ -163,4 +167,4 @@ check known_system_header_exception 1 \
 $one_problem" \
     "frontend/bad.cpp <unistd.h>" -- "frontend/bad.cpp <unistd.h>" "console/screen.cpp <poll.h>"
 
-exit $failed
+report_cases

@@ -8,16 +8,18 @@ script=$1
 bash_path=$(type -P bash)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
+CASES_DIR=$work
+source "$(dirname "$0")/cases.sh"
 read -r -a all <<<"$(bash "$script" --list)"
 
 # The fakes read their parts from the environment: FAKE_INSTALLED, FAKE_HELD and
 # FAKE_REMOVED (packages in each dpkg state), FAKE_UID, FAKE_SUDO (nopasswd or password),
-# FAKE_APT_FAIL, and CALLS, the file that records the calls.
+# FAKE_APT_FAIL, and CALLS, the file that records the calls. Two folders of them, made once
+# for every case (a process per file and case would take seconds on a busy machine): with
+# sudo and without.
 make_tools() {
     local bin=$1 with_sudo=$2 tool
     mkdir -p "$bin"
-    for tool in env true; do ln -s "$(type -P "$tool")" "$bin/$tool"; done
     cat >"$bin/dpkg" <<'EOF'
 #!/bin/sh
 [ "$1" = -s ] || exit 2
@@ -52,19 +54,25 @@ exec "$@"
 EOF
     fi
     chmod +x "$bin"/*
+    for tool in env true; do ln -s "$(type -P "$tool")" "$bin/$tool"; done
 }
+make_tools "$work/with-sudo" yes
+make_tools "$work/without-sudo" no
 
 # check NAME EXPECTED-STATUS EXPECTED-OUTPUT-LINE EXPECTED-CALLS [VAR=VALUE...]
 # Runs the script with the fakes in one of three ways chosen by the variables RUN_AS
 # (plain, or tty for a terminal on standard input) and SUDO (yes or no); OPTION, when set,
-# is the script's argument.
+# is the script's argument. The cases run side by side (cases.sh).
 check() {
+    run_case "$1" check_case "$@"
+}
+check_case() {
     local name=$1 want_status=$2 want_line=$3 want_calls=$4
     shift 4
-    local dir=$work/$name
-    make_tools "$dir/bin" "${SUDO:-yes}"
-    : >"$dir/calls"
-    local environment=(PATH="$dir/bin" CALLS="$dir/calls" FAKE_UID=0 FAKE_INSTALLED="${all[*]}"
+    local bin=$work/without-sudo calls_file=$work/$name.calls
+    [ "${SUDO:-yes}" = yes ] && bin=$work/with-sudo
+    : >"$calls_file"
+    local environment=(PATH="$bin" CALLS="$calls_file" FAKE_UID=0 FAKE_INSTALLED="${all[*]}"
         FAKE_HELD= FAKE_REMOVED= FAKE_SUDO=nopasswd FAKE_APT_FAIL= "$@")
     local output status
     if [ "${RUN_AS:-plain}" = tty ]; then
@@ -77,10 +85,10 @@ check() {
     status=$?
     output=${output//$'\r'/}
     local calls
-    calls=$(cat "$dir/calls")
+    calls=$(<"$calls_file")
     local problems=()
     [ "$status" = "$want_status" ] || problems+=("exit status $status, expected $want_status")
-    grep -qxF -- "$want_line" <<<"$output" || problems+=("no line \"$want_line\"")
+    [[ $'\n'$output$'\n' == *$'\n'"$want_line"$'\n'* ]] || problems+=("no line \"$want_line\"")
     [ "$calls" = "$want_calls" ] || problems+=("calls were:
 ${calls:-(none)}
 expected:
@@ -88,11 +96,11 @@ ${want_calls:-(none)}")
     if [ ${#problems[@]} -eq 0 ]; then
         echo "ok   $name"
     else
-        failed=1
         echo "FAIL $name"
         printf '  %s\n' "${problems[@]}"
         echo "  output:"
         printf '    %s\n' "${output//$'\n'/$'\n'    }"
+        return 1
     fi
 }
 
@@ -165,7 +173,7 @@ sudo env $install cmake
 $install cmake" \
         FAKE_UID=1000 FAKE_SUDO=password FAKE_INSTALLED="$(all_but cmake)"
 else
-    echo "skip missing-as-user-at-a-terminal: script(1) is not installed"
+    skip_case missing-as-user-at-a-terminal "script(1) is not installed"
 fi
 
-exit "$failed"
+report_cases

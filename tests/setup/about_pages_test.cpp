@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "setup_test_support.h"
 #include "support/titles.h"
 
 namespace vireo {
 namespace {
 
-using testing::attributeOf;
-using testing::lastScreen;
-using testing::rowOf;
-using testing::rowsOf;
-using testing::runKeys;
-using testing::ScriptedEmulator;
+using test::attributeOf;
+using test::lastScreen;
+using test::rowOf;
+using test::rowsOf;
+using test::runKeys;
+using test::ScriptedEmulator;
 
 // The screens of the About pages in order (the first key opens About from the main menu).
 std::vector<ConsoleScreen> aboutScreens(ScriptedEmulator& h, const std::string& keys) {
@@ -37,37 +41,62 @@ TEST(AboutPages, SevenPagesThenTheMainMenu) {
     EXPECT_EQ(h.e().front.menuSelection, MenuSelection::Menu);
 }
 
-TEST(AboutPages, IdentityPage) {
-    ScriptedEmulator h;
-    const ConsoleScreen page = aboutScreens(h, "")[0];
-    const std::vector<std::string> expected = {
-        "This is an emulator for the Kyt Vireo 16-bit microprocessor.",
-        "",
-        "WIN32 version " + std::string(kVersion),
-        "The Vireo emulator is open-source software written in C++ by its contributors.",
-        "For technical support, updates, and more projects by Kyt Quillmark:",
-        "  Source code:  this project's repository; its README says how to build it",
-        "  Issues:       the issue tracker of the same repository",
-        "  License:      MIT, the full text is in the LICENSE file",
-        "",
+// A stretch of one row in one attribute: the cells `first` to `last` of row `y`.
+struct Colored {
+    int y;
+    int first;
+    int last;
+    std::uint8_t attribute;
+    const char* what = "";
+};
+
+// A page's text from row 3 on, each row trimmed, and the colours of its parts. The page is
+// the screen that waits after `keys`, typed after the Setup keys (`setupKeys`) and the "a"
+// that opens About from the main menu.
+struct AboutPage {
+    const char* name;
+    std::string keys;
+    std::vector<std::string> rows;
+    std::vector<Colored> colors;
+    std::string setupKeys{};
+};
+
+AboutPage identityPage() {
+    AboutPage page{
+        .name = "Identity",
+        .keys = "",
+        .rows =
+            {
+                "This is an emulator for the Kyt Vireo 16-bit microprocessor.",
+                "",
+                "WIN32 version " + std::string(kVersion),
+                "The Vireo emulator is open-source software written in C++ by its contributors.",
+                "For technical support, updates, and more projects by Kyt Quillmark:",
+                "  Source code:  this project's repository; its README says how to build it",
+                "  Issues:       the issue tracker of the same repository",
+                "  License:      MIT, the full text is in the LICENSE file",
+                "",
+            },
+        .colors =
+            {
+                {3, 0, 0, 15},
+                {3, 28, 28, 10, "the banner letters in a sentence"},
+                {3, 29, 29, 11},
+                {3, 30, 30, 12},
+                {3, 31, 31, 15},
+                {7, 57, 57, 14, "the maker word"},
+                {7, 66, 66, 15, "the colon"},
+            },
     };
-    EXPECT_EQ(rowsOf(page, 3, 9), expected);
-    EXPECT_EQ(attributeOf(page, 0, 3), 15);
-    EXPECT_EQ(attributeOf(page, 28, 3), 10) << "the banner letters in a sentence";
-    EXPECT_EQ(attributeOf(page, 29, 3), 11);
-    EXPECT_EQ(attributeOf(page, 30, 3), 12);
-    EXPECT_EQ(attributeOf(page, 31, 3), 15);
-    EXPECT_EQ(attributeOf(page, 57, 7), 14) << "the maker word";
-    EXPECT_EQ(attributeOf(page, 66, 7), 15) << "the colon";
     for (int y = 8; y <= 10; ++y) {
-        EXPECT_EQ(attributeOf(page, 2, y), 15) << "label, row " << y;
-        EXPECT_EQ(attributeOf(page, 16, y), 13) << "value, row " << y;
+        page.colors.push_back({y, 2, 2, 15, "label"});
+        page.colors.push_back({y, 16, 16, 13, "value"});
     }
+    return page;
 }
 
-TEST(AboutPages, HotKeyPage) {
-    ScriptedEmulator h;
-    const ConsoleScreen page = aboutScreens(h, "1")[1];
+// Each hot key in the colour of its kind, the rest of its line in white.
+AboutPage hotKeyPage() {
     struct Line {
         const char* text;
         std::uint8_t keyAttribute;
@@ -81,116 +110,106 @@ TEST(AboutPages, HotKeyPage) {
         {" F12 Toggle step mode", 10},      {" BRK Pauses emulation until a key is struck", 10},
         {" ESC Exit to menu", 12},
     };
-    EXPECT_EQ(rowOf(page, 3), "Emulator hot keys:");
-    EXPECT_EQ(attributeOf(page, 0, 3), 11);
-    EXPECT_EQ(rowOf(page, 4), "");
+    AboutPage page{.name = "HotKeys",
+                   .keys = "1",
+                   .rows = {"Emulator hot keys:", ""},
+                   .colors = {{3, 0, 0, 11}}};
     int y = 5;
     for (const Line& line : lines) {
-        EXPECT_EQ(rowOf(page, y), line.text);
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(attributeOf(page, x, y), line.keyAttribute) << y;
-        EXPECT_EQ(attributeOf(page, 4, y), 15) << y;
+        page.rows.emplace_back(line.text);
+        page.colors.push_back({y, 0, 3, line.keyAttribute, "the key"});
+        page.colors.push_back({y, 4, 4, 15, "after the key"});
         ++y;
     }
-    EXPECT_EQ(rowOf(page, y), "");
+    page.rows.emplace_back("");
+    return page;
 }
 
-TEST(AboutPages, ProcessorPage) {
-    ScriptedEmulator h;
-    const ConsoleScreen page = aboutScreens(h, "12")[2];
-    // The 80-character second line and the line without an end show the console's wrap.
-    const std::vector<std::string> expected = {
-        "Information about the CPU:",
-        "A small 16-bit processor with a word-addressed memory, the Vireo is equipped",
-        "with a 16-bit data path and 16-bit address bus, nicknamed the 16x16 architecture",
-        "",
-        "It uses several internal pathways and non-latched registers where possible to",
-        "decrease the total number of cycles per instruction, and thus increasing",
-        "operating efficiency.",
-        "The Vireo supports 197 valid opcodes covering dozens of unique operations in ord",
-        "erto keep both the core complexity and programming complexity to a minimum.",
-        "A full manual is included with this emulator.",
-        "",
-        "There are two internal interrupt signals and two external interrupt signals as",
-        "standard, but as an example this emulator includes support for an external",
-        "4-bit interrupt controller attached to INT2 and I/O5, which allows greater",
-        "expansion of the system bus.",
-        "",
-        "Up to 64KB of address space is available to the CPU, as well as a 4-bit",
-        "external I/O bus useful for small transfers to other peripherals. A stack",
-        "structure is provided, 512 bytes in size starting at $0100 in memory, as",
-        "well as internal subroutine registers for limited memory applications.",
+// The 80-character second line and the line without an end show the console's wrap.
+AboutPage processorPage() {
+    return {
+        .name = "Processor",
+        .keys = "12",
+        .rows =
+            {
+                "Information about the CPU:",
+                "A small 16-bit processor with a word-addressed memory, the Vireo is equipped",
+                "with a 16-bit data path and 16-bit address bus, nicknamed the 16x16 architecture",
+                "",
+                "It uses several internal pathways and non-latched registers where possible to",
+                "decrease the total number of cycles per instruction, and thus increasing",
+                "operating efficiency.",
+                "The Vireo supports 197 valid opcodes covering dozens of unique operations in ord",
+                "erto keep both the core complexity and programming complexity to a minimum.",
+                "A full manual is included with this emulator.",
+                "",
+                "There are two internal interrupt signals and two external interrupt signals as",
+                "standard, but as an example this emulator includes support for an external",
+                "4-bit interrupt controller attached to INT2 and I/O5, which allows greater",
+                "expansion of the system bus.",
+                "",
+                "Up to 64KB of address space is available to the CPU, as well as a 4-bit",
+                "external I/O bus useful for small transfers to other peripherals. A stack",
+                "structure is provided, 512 bytes in size starting at $0100 in memory, as",
+                "well as internal subroutine registers for limited memory applications.",
+            },
+        .colors = {{3, 0, 0, 11}, {4, 0, 0, 15}},
     };
-    EXPECT_EQ(rowsOf(page, 3, 20), expected);
-    EXPECT_EQ(attributeOf(page, 0, 3), 11);
-    EXPECT_EQ(attributeOf(page, 0, 4), 15);
 }
 
-TEST(AboutPages, MemoryMapPage) {
-    ScriptedEmulator h;
-    const ConsoleScreen page = aboutScreens(h, "123")[3];
-    const std::vector<std::string> expected = {
-        "Information about the memory mapped registers:",
-        "",
-        "The reset vector is loaded from $FFFF [65535]",
-        "Addresses $FFFE [65534] and $FFFD [65533] are reserved for future expansion",
-        "External Interrupt 2's vector is stored at $FFFC [65532]",
-        "External Interrupt 1's vector is stored at $FFFB [65531]",
-        "The software interrupt vector is stored at $FFFA [65530]",
-        "In hardware, the software interrupt vector is shared with the NMI.",
-        "A processor wait state also exists to alleviate bus timing issues.",
-        "",
-        "Estimated available RAM to programs: 8192 Bytes [~8KB]",
-        "",
-        "Terminal I/O port is    I/O channel 0   8-bit, 256 bytes FIFO",
-        "Interrupt controller is I/O channel 1   4-bit",
-        "Buzzer timer is         I/O channel 6   16-bit",
-        "Interrupt timer is      I/O channel 7   16-bit",
-        "",
+AboutPage memoryMapPage() {
+    return {
+        .name = "MemoryMap",
+        .keys = "123",
+        .rows =
+            {
+                "Information about the memory mapped registers:",
+                "",
+                "The reset vector is loaded from $FFFF [65535]",
+                "Addresses $FFFE [65534] and $FFFD [65533] are reserved for future expansion",
+                "External Interrupt 2's vector is stored at $FFFC [65532]",
+                "External Interrupt 1's vector is stored at $FFFB [65531]",
+                "The software interrupt vector is stored at $FFFA [65530]",
+                "In hardware, the software interrupt vector is shared with the NMI.",
+                "A processor wait state also exists to alleviate bus timing issues.",
+                "",
+                "Estimated available RAM to programs: 8192 Bytes [~8KB]",
+                "",
+                "Terminal I/O port is    I/O channel 0   8-bit, 256 bytes FIFO",
+                "Interrupt controller is I/O channel 1   4-bit",
+                "Buzzer timer is         I/O channel 6   16-bit",
+                "Interrupt timer is      I/O channel 7   16-bit",
+                "",
+            },
+        .colors = {},
     };
-    EXPECT_EQ(rowsOf(page, 3, 17), expected);
 }
 
-// The RAM estimate follows the memory-range dialog: its size leaves out one end.
-TEST(AboutPages, RamEstimateFollowsTheMemoryRange) {
-    struct Case {
-        const char* setupKeys;
-        const char* line;
+// Each control code's name in its effect. Yellow on blue (set in Setup first), so that the
+// effects that use the pair can be told apart.
+AboutPage terminalPage() {
+    AboutPage page{
+        .name = "Terminal",
+        .keys = "1234",
+        .rows =
+            {
+                "Information about the terminal:",
+                "",
+                "The built-in serial terminal supports a few special operations.",
+                "All special control codes are listed in the table below:",
+                " $FA [250]      SBG             Set background color",
+                " $FB [251]      SFG             Set foreground color",
+                " $FC [252]      TCM             Toggle color mode",
+                " $FD [253]      TIC             Toggle inverse colors",
+                " $FE [254]      RES             Reset terminal to defaults",
+                " $FF [255]      CLS             Clear the screen",
+                "",
+                "When writing to the terminal, the upper 8 bits are ignored.",
+                "When receiving from the terminal, the upper 8 bits are always 0.",
+            },
+        .colors = {{3, 0, 0, 0x1B, "the title in light aqua"}},
+        .setupKeys = "s116yr",
     };
-    const Case cases[] = {
-        {"", "Estimated available RAM to programs: 8192 Bytes [~8KB]"},
-        {"s2~~r", "Estimated available RAM to programs: 8191 Bytes [~7KB]"},
-        {"s2~$3ff~r", "Estimated available RAM to programs: 1023 Bytes [~0KB]"},
-        {"s2$100~$ff~r", "Estimated available RAM to programs: 65535 Bytes [~63KB]"},
-    };
-    for (const Case& c : cases) {
-        ScriptedEmulator h;
-        runKeys(h, std::string(c.setupKeys) + "a123");
-        EXPECT_EQ(rowOf(lastScreen(h), 13), c.line) << c.setupKeys;
-    }
-}
-
-TEST(AboutPages, TerminalPageShowsEachCodeInItsEffect) {
-    ScriptedEmulator h;
-    // Yellow on blue, so that the effects that use the pair can be told apart.
-    runKeys(h, "s116yra1234");
-    const ConsoleScreen& page = lastScreen(h);
-    const std::vector<std::string> expected = {
-        "Information about the terminal:",
-        "",
-        "The built-in serial terminal supports a few special operations.",
-        "All special control codes are listed in the table below:",
-        " $FA [250]      SBG             Set background color",
-        " $FB [251]      SFG             Set foreground color",
-        " $FC [252]      TCM             Toggle color mode",
-        " $FD [253]      TIC             Toggle inverse colors",
-        " $FE [254]      RES             Reset terminal to defaults",
-        " $FF [255]      CLS             Clear the screen",
-        "",
-        "When writing to the terminal, the upper 8 bits are ignored.",
-        "When receiving from the terminal, the upper 8 bits are always 0.",
-    };
-    EXPECT_EQ(rowsOf(page, 3, 13), expected);
-    EXPECT_EQ(attributeOf(page, 0, 3), 0x1B) << "the title in light aqua";
     struct Effect {
         int row;
         int length;
@@ -205,12 +224,13 @@ TEST(AboutPages, TerminalPageShowsEachCodeInItsEffect) {
         {12, 16, 0x16},
     };
     for (const Effect& effect : effects) {
-        EXPECT_EQ(attributeOf(page, 0, effect.row), 0x16) << "code part, row " << effect.row;
-        EXPECT_EQ(attributeOf(page, 31, effect.row), 0x16) << effect.row;
-        for (int x = 32; x < 32 + effect.length; ++x)
-            EXPECT_EQ(attributeOf(page, x, effect.row), effect.attribute) << x << "," << effect.row;
-        EXPECT_EQ(attributeOf(page, 32 + effect.length, effect.row), 0x16) << effect.row;
+        const int end = 32 + effect.length;
+        page.colors.push_back({effect.row, 0, 0, 0x16, "code part"});
+        page.colors.push_back({effect.row, 31, 31, 0x16, "before the effect"});
+        page.colors.push_back({effect.row, 32, end - 1, effect.attribute, "the effect"});
+        page.colors.push_back({effect.row, end, end, 0x16, "after the effect"});
     }
+    return page;
 }
 
 std::vector<std::string> legalPageRows() {
@@ -235,48 +255,139 @@ std::vector<std::string> legalPageRows() {
     };
 }
 
-TEST(AboutPages, LegalPageAndItsContinuationOnlyWithLowerCaseL) {
+AboutPage legalPage() {
+    return {
+        .name = "Legal",
+        .keys = "12345",
+        .rows = legalPageRows(),
+        .colors =
+            {
+                {3, 0, 0, 11},
+                {5, 0, 0, 15},
+                {18, 0, 0, 7, "the invitation in grey"},
+                {18, 30, 30, 7, "the invitation in grey"},
+            },
+    };
+}
+
+// Each point's star in light green, its text in white.
+AboutPage legalContinuedPage() {
+    AboutPage page{
+        .name = "LegalContinued",
+        .keys = "12345l",
+        .rows =
+            {
+                "Legal information continued:",
+                "",
+                "The MIT license asks little of you. In plain words it allows and requires the",
+                "following; where this summary and the LICENSE file differ, the file holds.",
+                "",
+                " * You may use the emulator for any purpose, private or commercial, free of",
+                "   charge and without asking anyone for permission.",
+                "",
+                " * You may copy it and share it, as source or as a built program, as often as",
+                "   you like.",
+                "",
+                " * You may change it and publish your changes under terms of your choice; the",
+                "   parts that came from this project keep their notice.",
+                "",
+                " * Every copy, and every substantial portion of one, must carry the copyright",
+                "   notice and the license text.",
+                "",
+                " * The emulator comes without warranty of any kind, and its developers are not",
+                "   liable for any loss or damage that comes from using it.",
+                "",
+            },
+        .colors = {{3, 0, 0, 11}},
+    };
+    for (int y : {8, 11, 14, 17, 20}) {
+        page.colors.push_back({y, 0, 1, 10, "the star"});
+        page.colors.push_back({y, 3, 3, 15, "the point"});
+    }
+    return page;
+}
+
+AboutPage finalWordPage() {
+    return {
+        .name = "FinalWord",
+        .keys = "123456",
+        .rows =
+            {
+                "A final word:",
+                "",
+                "A custom made assembler and several example programs are available.",
+                "",
+                "Hardware implementations are in the works, as well as several peripherals and",
+                "",
+                "even a custom BIOS which will be available soon.",
+                "",
+                "If you have interest in this architecture, please feel free to get in touch",
+                "",
+                "and find out what YOU can do with the Kyt Vireo microprocessor today!",
+                "",
+            },
+        .colors =
+            {
+                {13, 17, 17, 15},
+                {13, 18, 20, 11, "YOU"},
+                {13, 21, 21, 15},
+                {13, 38, 38, 10, "the banner letters"},
+                {13, 39, 39, 11},
+                {13, 40, 40, 12},
+                {13, 41, 41, 15},
+            },
+    };
+}
+
+class AboutPageText : public ::testing::TestWithParam<AboutPage> {};
+
+TEST_P(AboutPageText, RowsAndTheirColors) {
+    const AboutPage& expected = GetParam();
+    ScriptedEmulator h;
+    runKeys(h, expected.setupKeys + "a" + expected.keys);
+    const ConsoleScreen& page = lastScreen(h);
+    EXPECT_EQ(rowsOf(page, 3, static_cast<int>(expected.rows.size())), expected.rows);
+    for (const Colored& part : expected.colors) {
+        for (int x = part.first; x <= part.last; ++x)
+            EXPECT_EQ(attributeOf(page, x, part.y), part.attribute)
+                << part.what << " at " << x << "," << part.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AboutPageText,
+                         ::testing::Values(identityPage(), hotKeyPage(), processorPage(),
+                                           memoryMapPage(), terminalPage(), legalPage(),
+                                           legalContinuedPage(), finalWordPage()),
+                         [](const auto& page) { return std::string(page.param.name); });
+
+// The RAM estimate follows the memory-range dialog: its size leaves out one end.
+TEST(AboutPages, RamEstimateFollowsTheMemoryRange) {
+    struct Case {
+        const char* setupKeys;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "Estimated available RAM to programs: 8192 Bytes [~8KB]"},
+        {"s2~~r", "Estimated available RAM to programs: 8191 Bytes [~7KB]"},
+        {"s2~$3ff~r", "Estimated available RAM to programs: 1023 Bytes [~0KB]"},
+        {"s2$100~$ff~r", "Estimated available RAM to programs: 65535 Bytes [~63KB]"},
+    };
+    for (const Case& c : cases) {
+        ScriptedEmulator h;
+        runKeys(h, std::string(c.setupKeys) + "a123");
+        EXPECT_EQ(rowOf(lastScreen(h), 13), c.line) << c.setupKeys;
+    }
+}
+
+// Lower-case l on the legal page shows its continuation, which counts as page 6 too; any
+// other key goes on to the final word.
+TEST(AboutPages, LegalPageContinuesOnlyWithLowerCaseL) {
     ScriptedEmulator h;
     std::vector<ConsoleScreen> pages = aboutScreens(h, "12345l6");
     ASSERT_EQ(pages.size(), 8u);
-    const ConsoleScreen& legal = pages[5];
-    EXPECT_EQ(rowsOf(legal, 3, 17), legalPageRows());
-    EXPECT_EQ(attributeOf(legal, 0, 3), 11);
-    EXPECT_EQ(attributeOf(legal, 0, 5), 15);
-    EXPECT_EQ(attributeOf(legal, 0, 18), 7) << "the invitation in grey";
-    EXPECT_EQ(attributeOf(legal, 30, 18), 7);
-
-    const ConsoleScreen& continued = pages[6];
-    EXPECT_EQ(consoleRowText(continued, 0).substr(72), "Page 6/7");
-    const std::vector<std::string> expected = {
-        "Legal information continued:",
-        "",
-        "The MIT license asks little of you. In plain words it allows and requires the",
-        "following; where this summary and the LICENSE file differ, the file holds.",
-        "",
-        " * You may use the emulator for any purpose, private or commercial, free of",
-        "   charge and without asking anyone for permission.",
-        "",
-        " * You may copy it and share it, as source or as a built program, as often as",
-        "   you like.",
-        "",
-        " * You may change it and publish your changes under terms of your choice; the",
-        "   parts that came from this project keep their notice.",
-        "",
-        " * Every copy, and every substantial portion of one, must carry the copyright",
-        "   notice and the license text.",
-        "",
-        " * The emulator comes without warranty of any kind, and its developers are not",
-        "   liable for any loss or damage that comes from using it.",
-        "",
-    };
-    EXPECT_EQ(rowsOf(continued, 3, 20), expected);
-    EXPECT_EQ(attributeOf(continued, 0, 3), 11);
-    for (int y : {8, 11, 14, 17, 20}) {
-        EXPECT_EQ(attributeOf(continued, 0, y), 10) << y;
-        EXPECT_EQ(attributeOf(continued, 1, y), 10) << y;
-        EXPECT_EQ(attributeOf(continued, 3, y), 15) << y;
-    }
+    EXPECT_EQ(rowsOf(pages[5], 3, 17), legalPageRows());
+    EXPECT_EQ(rowOf(pages[6], 3), "Legal information continued:");
+    EXPECT_EQ(consoleRowText(pages[6], 0).substr(72), "Page 6/7");
     EXPECT_EQ(rowOf(pages[7], 3), "A final word:");
 
     for (const char* key : {"L", "k"}) {
@@ -286,33 +397,6 @@ TEST(AboutPages, LegalPageAndItsContinuationOnlyWithLowerCaseL) {
         EXPECT_EQ(rowOf(skipped[6], 3), "A final word:") << key;
         EXPECT_EQ(consoleRowText(skipped[6], 0).substr(72), "Page 7/7") << key;
     }
-}
-
-TEST(AboutPages, FinalWordPage) {
-    ScriptedEmulator h;
-    const ConsoleScreen page = aboutScreens(h, "123456")[6];
-    const std::vector<std::string> expected = {
-        "A final word:",
-        "",
-        "A custom made assembler and several example programs are available.",
-        "",
-        "Hardware implementations are in the works, as well as several peripherals and",
-        "",
-        "even a custom BIOS which will be available soon.",
-        "",
-        "If you have interest in this architecture, please feel free to get in touch",
-        "",
-        "and find out what YOU can do with the Kyt Vireo microprocessor today!",
-        "",
-    };
-    EXPECT_EQ(rowsOf(page, 3, 12), expected);
-    EXPECT_EQ(attributeOf(page, 17, 13), 15);
-    for (int x = 18; x < 21; ++x) EXPECT_EQ(attributeOf(page, x, 13), 11) << "YOU";
-    EXPECT_EQ(attributeOf(page, 21, 13), 15);
-    EXPECT_EQ(attributeOf(page, 38, 13), 10);
-    EXPECT_EQ(attributeOf(page, 39, 13), 11);
-    EXPECT_EQ(attributeOf(page, 40, 13), 12);
-    EXPECT_EQ(attributeOf(page, 41, 13), 15);
 }
 
 TEST(AboutPages, EndOfInputLeavesAtOnce) {

@@ -11,14 +11,14 @@
 namespace vireo {
 namespace {
 
-using testing::attributeOf;
-using testing::entry;
-using testing::kValueColumn;
-using testing::lastScreen;
-using testing::rowOf;
-using testing::rowsOf;
-using testing::runKeys;
-using testing::ScriptedEmulator;
+using test::attributeOf;
+using test::entry;
+using test::kValueColumn;
+using test::lastScreen;
+using test::rowOf;
+using test::rowsOf;
+using test::runKeys;
+using test::ScriptedEmulator;
 
 // --- Colour dialog ---
 

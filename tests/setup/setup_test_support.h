@@ -7,7 +7,7 @@
 
 #include "support/scripted_emulator.h"
 
-namespace vireo::testing {
+namespace vireo::test {
 
 // Types `keys`, where '~' stands for Enter, then runs the main loop until the script ends.
 // Every screen that waited for a key is kept.
@@ -47,4 +47,4 @@ inline std::vector<std::string> rowsOf(const ConsoleScreen& screen, int first, i
     return rows;
 }
 
-}  // namespace vireo::testing
+}  // namespace vireo::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vireo::testing {
+namespace vireo::test {
 
 // "2 3 5 7 ... " : the primes below `limit`, each followed by a blank.
 inline std::string primesBelow(int limit) {
@@ -34,4 +34,4 @@ inline std::vector<ExampleOutput> haltingExamples() {
     return {{"hello", kHelloOutput}, {"primes", kPrimesOutput}, {"stack", kStackOutput}};
 }
 
-}  // namespace vireo::testing
+}  // namespace vireo::test

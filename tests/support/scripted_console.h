@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "support/scripted_keys.h"
 
-namespace vireo::testing {
+namespace vireo::test {
 
 struct ScriptedConsole {
     Settings settings;
@@ -33,4 +33,4 @@ inline std::string trimmed(std::string text) {
     return text;
 }
 
-}  // namespace vireo::testing
+}  // namespace vireo::test

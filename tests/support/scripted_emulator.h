@@ -10,7 +10,7 @@
 #include "frontend/startup.h"
 #include "support/scripted_console.h"
 
-namespace vireo::testing {
+namespace vireo::test {
 
 struct ScriptedEmulator {
     ScriptedKeys input;
@@ -31,4 +31,4 @@ struct ScriptedEmulator {
     }
 };
 
-}  // namespace vireo::testing
+}  // namespace vireo::test

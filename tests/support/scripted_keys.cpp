@@ -5,6 +5,7 @@
 namespace vireo {
 
 std::optional<KeyEvent> ScriptedKeys::pollKey(const ConsoleScreen& /*screen*/) {
+    if (pollsFindNothing) return std::nullopt;
     if (!script.empty()) {
         const KeyEvent event = script.front();
         script.pop_front();

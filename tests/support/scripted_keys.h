@@ -20,6 +20,8 @@ namespace vireo {
 struct ScriptedKeys final : TerminalBackend {
     std::deque<KeyEvent> script;
     bool closeWhenEmpty = true;
+    // While set, polls find nothing (not even the end of input); key waits still take keys.
+    bool pollsFindNothing = false;
     bool recordScreens = false;
     std::vector<ConsoleScreen> screensAtKeyWaits;
     int sleeps = 0;

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 
 namespace vireo {
 
@@ -34,10 +36,12 @@ struct TempDir {
         out << bytes;
         return file(name);
     }
-    // The bytes of a file exactly as stored.
+    // The bytes of a file exactly as stored (read at once: a log may be megabytes long).
     std::string read(const std::string& name) const {
         std::ifstream in(path / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return std::move(bytes).str();
     }
 };
 

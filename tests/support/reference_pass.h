@@ -1,8 +1,9 @@
 // An independent rendering of the pass, written from its rules with plain stores and only
 // the public core operations (step, requestInterrupt, fifo helpers); the rule by which a
-// batch of passes ends; and a comparison of two machines. The randomized tests and the
-// engine fuzzer run the real runMachinePass and runMachinePasses and this reference side
-// by side on identical machines. No GoogleTest here, so that the fuzzer can include it too.
+// batch of passes ends, and a batch of reference passes run by it; and a comparison of two
+// machines. The randomized tests and the engine fuzzer run the real runMachinePass and
+// runMachinePasses and this reference side by side on identical machines. No GoogleTest
+// here, so that the fuzzer can include it too.
 #pragma once
 
 #include <cstdint>
@@ -121,6 +122,37 @@ inline std::optional<BatchStop> batchStopAfterPass(const Machine& m, int buzzerP
     if (m.events.buzzerPulses != buzzerPulsesBefore) return BatchStop::BuzzerPulse;
     if (stopOnInterruptEvents && m.events.interruptCount > 0) return BatchStop::InterruptEvent;
     return std::nullopt;
+}
+
+// A batch of reference passes as far as it went: the passes run, and the rule's verdict on
+// the last of them (none when the batch ran out of passes without one).
+struct BatchRun {
+    int passes = 0;
+    std::optional<BatchStop> stop;
+    [[nodiscard]] BatchStop reason() const { return stop.value_or(BatchStop::Budget); }
+};
+
+// Runs reference passes on `m` as one batch of `batch` runs them: pass after pass until the
+// rule ends the batch after one, or `batch.maxPasses` have run. After every pass
+// `afterPass(sofar)` sees the batch so far (the pass's number and the rule's verdict on it)
+// and returns whether the batch goes on past a verdict (as a batch that collects terminal
+// writes goes on past one it collected); it may run other machines alongside.
+template <typename AfterPass>
+BatchRun runBatch(Machine& m, const Settings& settings, TraceText& text, const PassBatch& batch,
+                  AfterPass&& afterPass) {
+    BatchRun sofar;
+    for (;;) {
+        const int pulsesBefore = m.events.buzzerPulses;
+        text = pass(m, settings, text);
+        ++sofar.passes;
+        sofar.stop = batchStopAfterPass(m, pulsesBefore, batch.stopOnInterruptEvents);
+        const bool goesOnPastStop = afterPass(static_cast<const BatchRun&>(sofar));
+        if ((sofar.stop && !goesOnPastStop) || sofar.passes == batch.maxPasses) return sofar;
+    }
+}
+inline BatchRun runBatch(Machine& m, const Settings& settings, TraceText& text,
+                         const PassBatch& batch) {
+    return runBatch(m, settings, text, batch, [](const BatchRun&) { return false; });
 }
 
 // Every condition that makes a pass more than the fetch has its bit in slowPassNeeds.

@@ -16,7 +16,7 @@
 #include "core/engine.h"
 #include "core/machine.h"
 #include "core/opcode_table.h"
-#include "reference_pass.h"
+#include "support/reference_pass.h"
 
 namespace vireo::reference {
 
