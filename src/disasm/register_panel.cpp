@@ -34,13 +34,13 @@ std::string statusFlagGlyphs(Word statusValue) {
     return glyphs;
 }
 
-void printCompactRegisterPanel(Console& console, Machine& machine) {
+std::string compactRegisterRows(Machine& machine) {
     MachineState& cpu = machine.cpu;
     settleMachineState(machine);
     const auto& memory = machine.bus.memory;
     char cycles[16];
     std::snprintf(cycles, sizeof cycles, "%07x", static_cast<unsigned>(cpu.totalCycles));
-    std::string text = "Current CPU Status Display\n\n";
+    std::string text;
     PanelLine line{text};
     line.field(" A\t", cpu.A).field("\t PC\t", cpu.PC).field("\tINTS\t", memory[kSoftwareVector]);
     line.field("\n B\t", cpu.B)
@@ -61,7 +61,14 @@ void printCompactRegisterPanel(Console& console, Machine& machine) {
     if (std::strlen(cycles) < 8) text += ' ';
     line.field("\nTA\t", cpu.TA).field("\tTCN\t", cpu.TCN).field("\t  I1\t", cpu.I1);
     line.field("\nTB\t", cpu.TB).field("\t IV\t", cpu.IV).field("\t  I2\t", cpu.I2);
-    text += "\n\n";
+    text += '\n';
+    return text;
+}
+
+void printCompactRegisterPanel(Console& console, Machine& machine) {
+    std::string text = "Current CPU Status Display\n\n";
+    text += compactRegisterRows(machine);
+    text += '\n';
     writeText(console, text);
 }
 

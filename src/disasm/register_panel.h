@@ -14,8 +14,12 @@ namespace vireo {
 // most significant: 00 a blank, 01 a right half block, 10 a left half block, 11 a full block.
 std::string statusFlagGlyphs(Word statusValue);
 
-// Writes the panel at the console cursor in the current colour; the status value is made
-// current first.
+// The panel's seven register rows (A, B, X, Y, the flags, TA, TB), each ending with a line
+// break, to be written from column 0; the status value is made current first.
+std::string compactRegisterRows(Machine& machine);
+
+// Writes the panel (a title line, a blank line, the register rows and a blank line) at the
+// console cursor in the current colour.
 void printCompactRegisterPanel(Console& console, Machine& machine);
 
 }  // namespace vireo

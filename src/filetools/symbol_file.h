@@ -86,7 +86,9 @@ struct NearestName {
 NearestName nearestLabel(const SymbolTable& table, Word address);
 // "name" or "name+offset" (the offset in decimal, as an expression takes it back) for the
 // nearest name at or before the address; "" when there is none or it lies more than
-// `maxOffset` below.
-std::string labelText(const SymbolTable& table, Word address, Word maxOffset = 0xFFFF);
+// `maxOffset` below. A routine or a table is shorter than 256 words; further on, a name+offset
+// (such as a channel number's name plus 256 for the stack's base) tells nothing.
+constexpr Word kLabelReach = 255;
+std::string labelText(const SymbolTable& table, Word address, Word maxOffset = kLabelReach);
 
 }  // namespace vireo

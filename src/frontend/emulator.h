@@ -36,6 +36,8 @@ struct FrontState {
     bool running = false;
     bool stepMode = false;
     bool pauseRequested = false;
+    // Set by F2 and by the debugger's stops: the debugger opens at the end of the iteration.
+    bool debuggerRequested = false;
     bool fileLoaded = false;
     std::string commandLineFile;
 };

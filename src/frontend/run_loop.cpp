@@ -6,6 +6,8 @@
 #include "core/debug_points.h"
 #include "core/engine.h"
 #include "core/io_channels.h"
+#include "frontend/debugger_control.h"
+#include "frontend/debugger_session.h"
 #include "frontend/startup.h"
 #include "frontend/terminal_draw.h"
 #include "frontend/views.h"
@@ -36,12 +38,17 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
             front.menuSelection = MenuSelection::Menu;
             return;
         case VkPause: front.pauseRequested = true; return;
+        case functionKey(2): front.debuggerRequested = true; return;
         case 1:
         case 2:
         case 4:               // mouse buttons
         case functionKey(1):  // help: no action during a run
             return;
-        case functionKey(3): resetCpu(emulator.machine); return;
+        case functionKey(3):
+            resetCpu(emulator.machine);
+            // The calls a finish counted are gone with the reset.
+            emulator.run.debuggerRun.finishing = false;
+            return;
         case functionKey(4): selectView(emulator, ViewKind::TerminalView); return;
         case functionKey(5): selectView(emulator, ViewKind::RegisterView); return;
         case functionKey(6): selectView(emulator, ViewKind::PeripheralView); return;
@@ -63,8 +70,9 @@ void handleHotKeyOrCharacter(Emulator& emulator, const KeyEvent& key) {
 }
 
 // Step mode's wait at the end of an iteration. Its key advances the run by one
-// instruction; Esc, F12 and Pause/Break also act as their hot keys (leave the run, leave
-// step mode, pause), so that step mode can be left with single key presses.
+// instruction; Esc, F12, Pause/Break and F2 also act as their hot keys (leave the run,
+// leave step mode, pause, open the debugger), so that step mode can be left with single
+// key presses.
 void waitForStep(Emulator& emulator) {
     Console& console = emulator.console;
     const KeyEvent key = waitForKey(console);
@@ -73,7 +81,8 @@ void waitForStep(Emulator& emulator) {
         return;
     }
     const int virtualKey = key.virtualKey;
-    if (virtualKey == VkEscape || virtualKey == VkPause || virtualKey == functionKey(12))
+    if (virtualKey == VkEscape || virtualKey == VkPause || virtualKey == functionKey(12) ||
+        virtualKey == functionKey(2))
         handleHotKeyOrCharacter(emulator, specialKey(virtualKey));
 }
 
@@ -169,29 +178,48 @@ bool prepareRun(Emulator& emulator) {
     emulator.front.running = true;
     emulator.run.splitOffset = 0;
     emulator.run.logViewLines.count = 0;
+    prepareDebuggerForRun(emulator);
     return true;
 }
 
 namespace {
 
-// The end of an iteration when any of its parts has work, in this order: the trace, the
-// stop message, the pause box, the step-mode wait and the slow-mode sleep. Returns whether
-// the run goes on.
-[[gnu::noinline]] bool finishIteration(Emulator& emulator) {
-    FrontState& front = emulator.front;
-    tracePass(emulator);
-    if (emulator.machine.cpu.halted && !showStopMessage(emulator)) return false;
-    if (front.pauseRequested) showPauseBox(emulator);
-    if (front.stepMode) {
-        drawView(emulator);
-        waitForStep(emulator);
-    }
-    // The sleep paces the iterations. None follows when the run ends here (Esc), so a long
-    // wait does not hold up the way back to the menu.
-    if (front.running &&
+// The last part of an iteration: the sleep that paces the iterations. None follows when
+// the run ends here (Esc), so that a long wait does not hold up the way back to the menu,
+// nor after the debugger's own step, which is paced by its prompt. Returns whether the run
+// goes on.
+bool endIteration(Emulator& emulator) {
+    const FrontState& front = emulator.front;
+    if (front.running && !emulator.run.debuggerRun.stepping &&
         (emulator.settings.slowMode || emulator.run.currentView == ViewKind::DisassemblyLogView))
         sleepMilliseconds(emulator.console, emulator.settings.slowModeWaitMs);
     return front.running;
+}
+
+// The end of an iteration when any of its parts has work, in this order: the trace, the
+// count of a finish, the stop message, the pause box, then either the debugger or the
+// step-mode wait (never both for one instruction: the debugger's prompt is its wait), and
+// the slow-mode sleep. Returns whether the loop goes on with the next iteration: not when
+// the run ends, nor when the debugger opened (the iteration ends when it closes).
+[[gnu::noinline]] bool finishIteration(Emulator& emulator, bool debuggerShown = false) {
+    FrontState& front = emulator.front;
+    tracePass(emulator);
+    if (emulator.run.debuggerRun.finishing) noteFinishProgress(emulator);
+    if (emulator.machine.cpu.halted && !showStopMessage(emulator)) return false;
+    if (front.pauseRequested) showPauseBox(emulator);
+    if (front.debuggerRequested && front.running) {
+        openDebugger(emulator);
+        return false;
+    }
+    if (front.stepMode && !debuggerShown) {
+        drawView(emulator);
+        waitForStep(emulator);
+        if (front.debuggerRequested && front.running) {  // F2 as the step key
+            openDebugger(emulator);
+            return false;
+        }
+    }
+    return endIteration(emulator);
 }
 
 // The value goes to the terminal, and the views learn what changed. The bells it rings
@@ -232,15 +260,17 @@ void soundTerminalBells(Emulator& emulator) {
 }
 
 // Whether the iteration must end with finishIteration: a stop to report, a debugger stop,
-// a pause waiting, step mode, slow mode, the log or the disassembly log view. Each is also
-// what keeps the passes after the iteration's own from running in one batch with it,
-// since something would have to be done after each of them.
+// a pause waiting, the debugger to open (F2, a stop, its step), a finish counting calls,
+// step mode, slow mode, the log or the disassembly log view. Each is also what keeps the
+// passes after the iteration's own from running in one batch with it, since something
+// would have to be done after each of them.
 bool iterationNeedsFinish(const Emulator& emulator) {
     const FrontState& front = emulator.front;
     const Settings& settings = emulator.settings;
     return emulator.machine.cpu.halted || debugStopPending(emulator.machine.debug) ||
-           front.pauseRequested || front.stepMode || settings.slowMode ||
-           settings.executionLogging || emulator.run.currentView == ViewKind::DisassemblyLogView;
+           front.pauseRequested || front.debuggerRequested || emulator.run.debuggerRun.finishing ||
+           front.stepMode || settings.slowMode || settings.executionLogging ||
+           emulator.run.currentView == ViewKind::DisassemblyLogView;
 }
 
 struct IterationEnd {
@@ -261,7 +291,9 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     if (terminalWritePending(machine)) [[unlikely]]
         deliverTerminalWrite(emulator);
 
-    if (consoleServiceDue(run.consolePacing, console)) [[unlikely]] {
+    // (Not before the debugger's step: the screen shows the debugger, and keys typed ahead
+    // are for its prompt.)
+    if (consoleServiceDue(run.consolePacing, console) && !run.debuggerRun.stepping) [[unlikely]] {
         presentFrameIfDue(emulator);
         pollKeyboard(emulator);
     }
@@ -290,6 +322,8 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
     } else {
         run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
     }
+    if (debugStopPending(machine.debug)) [[unlikely]]
+        settleDebugStop(emulator);
     if (machine.events.buzzerPulses > 0) [[unlikely]]
         ringBuzzer(emulator);
 
@@ -301,9 +335,9 @@ inline IterationEnd iterate(Emulator& emulator, int maxPasses) {
 }  // namespace
 
 bool runIteration(Emulator& emulator) {
-    const bool goesOn = iterate(emulator, 1).goesOn;
-    drawCountedTerminalRedraws(emulator);
-    return goesOn;
+    iterate(emulator, 1);
+    if (!emulator.run.debuggerRun.open) drawCountedTerminalRedraws(emulator);
+    return emulator.front.running;
 }
 
 bool runIterations(Emulator& emulator, int count) {
@@ -313,12 +347,37 @@ bool runIterations(Emulator& emulator, int count) {
         done += end.passes;
         goesOn = end.goesOn;
     }
-    return goesOn;
+    return emulator.front.running;
+}
+
+bool resumeAfterDebugger(Emulator& emulator) {
+    Machine& machine = emulator.machine;
+    RunState& run = emulator.run;
+    run.debuggerRun.open = false;
+    run.debuggerRun.reason.clear();
+    giveScreenBackToView(emulator);
+    // Going on from a breakpoint: the instruction at PC runs, whether its pass waits at the
+    // breakpoint or the debugger stopped there for another reason (a step that ended on it).
+    if (machine.debug.passWaiting || machine.debug.breakAt[machine.cpu.PC])
+        resumeAfterStop(machine);
+    if (!machine.debug.passWaiting) return endIteration(emulator);
+    // The pass that waits at the breakpoint finishes now: its instruction belongs to the
+    // iteration the debugger opened in, which then ends as any does.
+    run.traceText = runMachinePass(machine, emulator.settings, run.traceText);
+    if (debugStopPending(machine.debug)) settleDebugStop(emulator);
+    if (machine.events.buzzerPulses > 0) ringBuzzer(emulator);
+    finishIteration(emulator, true);
+    return emulator.front.running;
 }
 
 void endRun(Emulator& emulator) {
     emulator.front.running = false;
     emulator.front.menuSelection = MenuSelection::Menu;
+    // A run that ends in the debugger (its input closed) shows the view again.
+    if (emulator.run.debuggerRun.open) {
+        emulator.run.debuggerRun.open = false;
+        giveScreenBackToView(emulator);
+    }
     // After "System halted." the report stays on the screen; otherwise the view is shown
     // as the run left it.
     if (!emulator.machine.cpu.halted) drawView(emulator);
@@ -329,6 +388,7 @@ void endRun(Emulator& emulator) {
 void runProgram(Emulator& emulator) {
     if (!prepareRun(emulator)) return;  // the main loop ends the program
     while (runIterations(emulator, 4096)) {
+        if (emulator.run.debuggerRun.open && !runDebugger(emulator)) break;
     }
     endRun(emulator);
 }

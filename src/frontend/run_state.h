@@ -7,6 +7,7 @@
 #include "console/console_screen.h"
 #include "core/engine.h"
 #include "frontend/console_pacing.h"
+#include "frontend/debugger_run.h"
 #include "frontend/execution_log.h"
 #include "frontend/terminal_draw.h"
 #include "frontend/trace_line.h"
@@ -47,6 +48,8 @@ struct RunState {
     TerminalDrawing terminalDrawing;    // the terminal view's, and the split view's window's
     bool splitTerminalChanged = false;  // the split view's terminal window needs drawing
     LogViewLines logViewLines;
+
+    DebuggerRun debuggerRun;  // the debugger during this Run
 };
 
 }  // namespace vireo

@@ -99,6 +99,14 @@ void markViewOverwritten(Emulator& emulator) {
     emulator.run.splitTerminalChanged = true;
 }
 
+void giveScreenBackToView(Emulator& emulator) {
+    TerminalDrawing& drawing = emulator.run.terminalDrawing;
+    clearScreen(emulator.console);
+    dropCountedRedraws(drawing);
+    markViewOverwritten(emulator);
+    requestFullRedraw(drawing);
+}
+
 // Row 24 is blank under every view: the terminal, memory, split and one-line views never
 // reach it (a full terminal redraw clears the whole console), the register view clears the
 // console whenever it draws, and the disassembly log view scrolls a blank row in under

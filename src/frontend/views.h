@@ -27,6 +27,9 @@ void drawCountedTerminalRedraws(Emulator& emulator);
 void keepLogViewLine(Emulator& emulator);
 // A stop report was written over the view: its next draw covers it again.
 void markViewOverwritten(Emulator& emulator);
+// Something else had the whole console (the debugger): it is cleared, and the view's next
+// draw covers every part of it, the terminal with a full redraw.
+void giveScreenBackToView(Emulator& emulator);
 // Step mode has ended: the prompt of its key wait on row 24 gives way to what the view
 // shows there without a wait, and the cursor goes back where the views leave it.
 void clearStepPrompt(Emulator& emulator);

@@ -14,6 +14,7 @@
 #include "asm/command_test_support.h"
 #include "common/identity.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace vireo {
 namespace {
@@ -192,6 +193,8 @@ TEST(AssemblerCommand, HelpAndVersion) {
     EXPECT_EQ(result.out.rfind("Usage: vireo-asm SOURCE [-o ROM-FILE] [-l] [--no-sym]\n", 0), 0u);
     // The syntax is in the manual page, which is installed wherever the program is.
     EXPECT_NE(result.out.find("vireo-asm(1)"), std::string::npos);
+    for (std::string_view line : test::linesOf(result.out))
+        EXPECT_LE(line.size(), 80u) << "fits a terminal: " << line;
     result = runCommand({"--version"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Vireo assembler version " + std::string(kVersion) + "\n");

@@ -119,9 +119,10 @@ TEST(SymbolFile, LookupsByNameAndByAddress) {
         {0x0011, {}, "Start+1"},
         {0x001F, {}, "Start+15"},
         {0x0020, {"loop"}, "loop"},
-        {0x1FFF, {}, "loop+8159"},
+        {0x011F, {}, "loop+255"},
+        {0x0120, {}, ""},  // further than a routine reaches
         {0x2000, {"SCREEN"}, "SCREEN"},
-        {0xFFFE, {}, "SCREEN+57342"},
+        {0xFFFE, {}, ""},
         {0xFFFF, {"last"}, "last"},
     };
     for (const AddressCase& c : addresses) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/text_lines.h"
+
 namespace vireo {
 namespace {
 
@@ -181,6 +183,12 @@ TEST(CommandLine, UsageErrorTextNamesTheErrorAndTheUsage) {
 TEST(CommandLine, UsageLinesOpenTheHelp) {
     ASSERT_TRUE(kUsage.starts_with(kUsageLine));
     EXPECT_TRUE(kUsage.substr(kUsageLine.size()).starts_with("       vireo --help | --version\n"));
+}
+
+// The help fits the 80 columns of the terminal it is read in, without a wrapped line.
+TEST(CommandLine, HelpLinesFitEightyColumns) {
+    ASSERT_TRUE(kUsage.ends_with('\n'));
+    for (std::string_view line : test::linesOf(kUsage)) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(DebuggerTexts, ThePointListShowsNumbersAddressesConditionsAndHits) {
         "1  break $0004 [00004] print+2  hits 0",
         "2  watch $1000..$100f rw buffer  hits 0",
         "3  break $0003 [00003] print+1  if A > 2  hits 0",
-        "4  watch $3000 r buffer+8192  hits 0",
+        "4  watch $3000 r  hits 0",
     };
     EXPECT_EQ(pointListLines(f.debugger), expected);
 }

@@ -122,7 +122,8 @@ TEST(ExecutionLog, InterruptLinesWithoutTraceLinesReachTheFileDuringTheRun) {
 // A pass stopped at a breakpoint is not done: nothing of it is logged until the pass that
 // finishes it, so that a run that stops and goes on (as the debugger does) logs exactly
 // what the run without the breakpoint logs. Here the stop comes on the handler's first
-// instruction, in the pass that entered the interrupt.
+// instruction, in the pass that entered the interrupt; the debugger opens there, and the
+// pass finishes when it closes.
 TEST(ExecutionLog, APassStoppedAtABreakpointIsLoggedWhenItIsFinished) {
     std::vector<std::string> logs[2];
     for (int withBreakpoint = 0; withBreakpoint < 2; ++withBreakpoint) {
@@ -132,17 +133,17 @@ TEST(ExecutionLog, APassStoppedAtABreakpointIsLoggedWhenItIsFinished) {
         Word handler = 0x0100;
         for (Word word : {Op::RCVA, Op::NOP, Op::RTI}) machine.bus.memory[handler++] = word;
         machine.bus.memory[kInterrupt2Vector] = 0x0100;
-        if (withBreakpoint) setBreak(machine, 0x0100, true);
+        if (withBreakpoint) addBreakpoint(run.e().debugger, machine, 0x0100);
         run.idle(1);
         run.type("a");  // taken by the second iteration's poll
         ASSERT_TRUE(run.start());
         int stops = 0;
-        for (int i = 0; i < 8 + withBreakpoint; ++i) {
+        for (int i = 0; i < 8; ++i) {
             ASSERT_TRUE(runIteration(run.e()));
-            if (debugStopPending(machine.debug)) {
+            if (run.e().run.debuggerRun.open) {
                 ++stops;
-                clearDebugHit(machine.debug);
-                machine.debug.resumeAtBreak = true;
+                ASSERT_TRUE(machine.debug.passWaiting);
+                ASSERT_TRUE(resumeAfterDebugger(run.e()));
             }
         }
         EXPECT_EQ(stops, withBreakpoint);

@@ -51,6 +51,7 @@ awk '{print $NF}' "$work/contents" | grep -vE '^\./(usr(/.*)?)?$' && fail "files
 root=$work/root
 dpkg -x "$deb" "$root" || { fail "dpkg -x"; exit 1; }
 for file in usr/bin/vireo usr/share/man/man1/vireo.1 usr/share/doc/vireo/README.md \
+    usr/share/doc/vireo/debugger.md \
     usr/bin/vireo-asm usr/share/man/man1/vireo-asm.1 usr/share/doc/vireo/assembler.md \
     usr/share/vireo/examples/echo.ROM usr/share/vireo/examples/echo.sym; do
     [ -f "$root/$file" ] || fail "/$file is not in the package"

@@ -23,6 +23,9 @@ for program in "${programs[@]}"; do
     [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is not installed"
 done
 [ -f "$prefix/share/doc/vireo/README.md" ] || fail "share/doc/vireo/README.md is not installed"
+# The debugger's guide, which the man page points to.
+cmp -s "$source_dir/docs/debugger.md" "$prefix/share/doc/vireo/debugger.md" ||
+    fail "share/doc/vireo/debugger.md is not installed as docs/debugger.md"
 # The assembler's guide, which `vireo-asm --help` points to.
 if [ -x "$build_dir/vireo-asm" ]; then
     cmp -s "$source_dir/docs/assembler.md" "$prefix/share/doc/vireo/assembler.md" ||
