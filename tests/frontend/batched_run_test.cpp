@@ -496,8 +496,8 @@ TEST_P(BatchedRunThatHits, RunsThatHitStopWhereTheSinglePassRuleSays) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRun, ::testing::ValuesIn(test::seedGroups(40, 4)),
                          test::seedGroupName);
-INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRunWithPoints,
-                         ::testing::ValuesIn(test::seedGroups(30, 5)), test::seedGroupName);
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRunWithPoints, ::testing::ValuesIn(test::seedGroups(30, 5)),
+                         test::seedGroupName);
 INSTANTIATE_TEST_SUITE_P(Seeds, BatchedRunThatHits, ::testing::ValuesIn(test::seedGroups(40, 4)),
                          test::seedGroupName);
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/identity.h"
-#include "support/reference_pass.h"
 #include "debugger_fixture.h"
 #include "frontend/debugger_command.h"
 #include "frontend/debugger_view.h"
+#include "support/reference_pass.h"
 
 namespace vireo {
 namespace {
