@@ -71,6 +71,7 @@ TEST_F(CodeWindow, LinesCarryLabelsOperandNamesAndWrapPastTheTop) {
     names("$0000 zero\n$0002 two\n$0002 deux\n");
     const std::vector<CodeLine> lines = codeWindowLines(machine->bus, symbols, 0xFFFD, 7);
     std::vector<std::string> texts;
+    texts.reserve(lines.size());
     for (const CodeLine& line : lines) texts.push_back((line.label ? "L " : "I ") + line.text);
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "I $fffd [65533]  JSR    $0002 deux",
