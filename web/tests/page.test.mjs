@@ -92,6 +92,25 @@ test('a running program takes typed keys, F5 and Pause by key and button, and Es
   await waitForText(page, 'Select a function to continue.');
 });
 
+test('F2 opens the debugger with the names of the symbol file beside the ROM', async (t) => {
+  const page = await openPage(t, '?rom=echo.ROM');
+  await waitForText(page, 'Echo: type something');
+  await page.getByRole('button', { name: 'F2', exact: true }).click();
+  await waitForText(page, 'Stopped by F2');
+  await waitForText(page, 'names from echo.sym');
+  await page.keyboard.type('b on_key');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('c');
+  await page.keyboard.press('Enter');
+  await waitForTextGone(page, 'Stopped by F2');
+  await page.keyboard.type('k');
+  await waitForText(page, /^Breakpoint 1 at \$[0-9a-f]{4} \[\d{5}\] on_key\s*$/);
+  await saveScreenshot(page, 'echo-debugger');
+  await page.keyboard.press('Escape');  // the run goes on and echoes the key
+  await waitForText(page, /^k\|?\s*$/);  // the echo, and the cursor after it
+  await waitForTextGone(page, 'Vireo debugger');
+});
+
 test('function keys reach the program, not the browser, wherever the focus is', async (t) => {
   const page = await openPage(t, '?rom=echo.ROM');
   await waitForText(page, 'Echo: type something');
