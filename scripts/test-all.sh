@@ -20,8 +20,9 @@ build_and_test() {
     phase "$name build: building"
     cmake --build "$folder" -j "$jobs"
     phase "$name build: running the tests"
-    # The browser tests (label web) have a phase of their own below.
-    ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs" -LE web
+    # The browser tests (label web) and the Windows build (label windows) have phases of
+    # their own below.
+    ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs" -LE 'web|windows'
 }
 
 phase "Installing the missing packages"
@@ -50,7 +51,9 @@ phase "Fuzzers: building and running each for ${FUZZ_SECONDS:-30} s"
 scripts/run-fuzzers.sh
 
 phase "Windows build: cross-compiled with mingw-w64, checked under wine"
-scripts/windows-build.sh --if-installed
+status=0
+scripts/windows-build.sh --if-installed || status=$?
+if [ "$status" != 0 ] && [ "$status" != 77 ]; then exit "$status"; fi
 
 phase "Web page: built with Emscripten, tested in headless Chromium"
 status=0

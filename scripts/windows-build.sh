@@ -2,8 +2,9 @@
 # Cross-builds the Windows programs (vireo.exe, vireo-asm.exe) with mingw-w64 into
 # build-windows/ and checks them under wine, against the Linux build in build/:
 #   scripts/windows-build.sh                 installs the missing packages first
-#   scripts/windows-build.sh --if-installed  skips, saying why, where mingw-w64 or wine is
-#                                            missing (scripts/test-all.sh runs it so)
+#   scripts/windows-build.sh --if-installed  skips with status 77, saying why, where
+#                                            mingw-w64 or wine is missing (scripts/test-all.sh
+#                                            and `ctest -L windows` run it so)
 # The checks: only system DLLs are imported; `--version` of both programs prints what the
 # Linux build prints; without a console vireo.exe says why and ends with status 1; the
 # assembler makes every example byte for byte as the Linux one does; every example runs
@@ -37,7 +38,7 @@ if [ "${1:-}" = --if-installed ]; then
     if [ ${#missing[@]} -gt 0 ]; then
         list=$(printf '%s, ' "${missing[@]}")
         phase "Windows build skipped: not installed: ${list%, } (scripts/install-deps.sh --windows)"
-        exit 0
+        exit 77
     fi
 else
     phase "Checking the packages the Linux and the Windows builds need"
