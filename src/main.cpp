@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/identity.h"
 #include "common/standard_output.h"
 #include "console/terminal_backend.h"
 #include "frontend/command_line.h"
+#include "frontend/headless_debug.h"
 #include "frontend/headless_run.h"
 #include "frontend/main_menu.h"
 #include "frontend/startup.h"
@@ -34,6 +36,15 @@ int main(int argc, char** argv) {
         return vireo::runHeadlessProgram(commandLine.files.front(), commandLine.headlessOptions,
                                          vireo::HeadlessStreams{});
     }
+    // --break and --watch on the console: a name the symbol file does not give is a usage
+    // error before the terminal is touched, as in a headless run.
+    const std::vector<vireo::CommandLinePoint>& points = commandLine.headlessOptions.points;
+    if (std::string error; !points.empty() && !vireo::commandLinePointsResolve(
+                                                  commandLine.files.front(), points, error)) {
+        const std::string text = vireo::usageErrorText(error);
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        return vireo::kExitUsage;
+    }
 
     std::string reason = vireo::terminalUnavailableReason();
     if (!reason.empty()) {
@@ -54,6 +65,7 @@ int main(int argc, char** argv) {
     auto emulator = std::make_unique<vireo::Emulator>();
     emulator->console.backend = terminal.get();
     vireo::startEmulator(*emulator, commandLine.files);
+    emulator->front.commandLinePoints = points;
     const int exitCode = vireo::runMainLoop(*emulator);
     terminal.reset();  // the terminal put back as it was
     return vireo::programExitStatus(exitCode);

@@ -21,8 +21,7 @@ void readCycleLimit(CommandLine& line, const std::string& text) {
 // A breakpoint or a watchpoint: kept as text, since a name in it can only be looked up
 // once the program's symbol file is loaded; what is wrong without names shows at once.
 void readPoint(CommandLine& line, const std::string& text, bool watch) {
-    line.debugOptionGiven = true;
-    HeadlessPoint point{watch, text};
+    CommandLinePoint point{watch, text};
     if (const std::string problem = earlyPointProblem(point); !problem.empty())
         noteUsageError(line, problem);
     line.headlessOptions.points.push_back(std::move(point));
@@ -32,7 +31,7 @@ void readBreak(CommandLine& line, const std::string& text) { readPoint(line, tex
 void readWatch(CommandLine& line, const std::string& text) { readPoint(line, text, true); }
 
 void readHistory(CommandLine& line, const std::string& text) {
-    line.debugOptionGiven = true;
+    line.historyGiven = true;
     const std::optional<int> length = parseHistoryLength(text);
     line.headlessOptions.history = length.value_or(0);
     if (!length)
@@ -95,8 +94,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     if (line.help || line.version || !line.usageError.empty()) return line;
     if (line.headlessOptionGiven && !line.headless)
         noteUsageError(line, "--max-cycles and --log go with --headless");
-    else if (line.debugOptionGiven && !line.headless)
-        noteUsageError(line, "--break, --watch and --history go with --headless");
+    else if (line.historyGiven && !line.headless)
+        noteUsageError(line, "--history goes with --headless");
+    else if (!line.headlessOptions.points.empty() && line.files.empty())
+        noteUsageError(line, "--break and --watch need a ROM-FILE");
     else if (line.headless && line.files.size() != 1)
         noteUsageError(line, "--headless runs one ROM file");
     else if (line.files.size() > 1)

@@ -10,15 +10,17 @@
 
 namespace vireo {
 
-// The two lines that follow a usage error.
+// The lines that follow a usage error.
 inline constexpr std::string_view kUsageLine =
     "Usage: vireo [--] [ROM-FILE]\n"
+    "       vireo [--break ADDR]... [--watch ADDR[..END]]... [--] ROM-FILE\n"
     "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
     "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n";
 
 // The text of --help.
 inline constexpr std::string_view kUsage =
     "Usage: vireo [--] [ROM-FILE]\n"
+    "       vireo [--break ADDR]... [--watch ADDR[..END]]... [--] ROM-FILE\n"
     "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
     "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
     "       vireo --help | --version\n"
@@ -34,13 +36,14 @@ inline constexpr std::string_view kUsage =
     "at the first stop, or once N cycles have run with --max-cycles N; --log writes\n"
     "LOG.TXT as a run with execution logging does.\n"
     "\n"
-    "--break ADDR ends the headless run before the instruction at ADDR is executed,\n"
-    "and --watch ADDR[..END] after an instruction that writes a word from ADDR to\n"
-    "END; both may be given more than once. ADDR is $hex, decimal or a name from the\n"
-    "symbol file beside the ROM file (NAME.sym for NAME.ROM), with + and -. Standard\n"
-    "error then gets the reason and the registers and flags. --history N (1 to 1024)\n"
-    "adds the last N instructions executed, there and after any other end of the\n"
-    "run.\n"
+    "--break ADDR stops the run before the instruction at ADDR is executed, and\n"
+    "--watch ADDR[..END] after an instruction that writes a word from ADDR to END;\n"
+    "both may be given more than once. ADDR is $hex, decimal or a name from the\n"
+    "symbol file beside the ROM file (NAME.sym for NAME.ROM), with + and -. On the\n"
+    "console the debugger then opens (as with F2), and the points stay set until\n"
+    "another ROM file is loaded. A headless run ends there, and standard error gets\n"
+    "the reason and the registers and flags; --history N (1 to 1024) adds the last N\n"
+    "instructions executed, there and after any other end of the run.\n"
     "\n"
     "Exit status: 0 after Exit, at the end of input, or after --help or --version;\n"
     "1 the terminal cannot be used, standard output cannot be written, or LOG.TXT\n"
@@ -77,9 +80,9 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool headless = false;
-    HeadlessOptions headlessOptions;
+    HeadlessOptions headlessOptions;   // its points also for a run on the console
     bool headlessOptionGiven = false;  // --max-cycles or --log
-    bool debugOptionGiven = false;     // --break, --watch or --history
+    bool historyGiven = false;         // --history
     std::string usageError;            // the first thing wrong with the arguments
     std::vector<std::string> files;    // the ROM file, if any, comes first
 };

@@ -30,6 +30,15 @@ struct Watchpoint {
     int hits = 0;
 };
 
+// A breakpoint (--break ADDR) or a watchpoint on writes (--watch ADDR[..END]) as the command
+// line gives it. Its text may name the program's symbols, so it is resolved only once the
+// ROM file and the symbol file beside it are loaded.
+struct CommandLinePoint {
+    bool watch = false;  // a watchpoint; else a breakpoint
+    std::string text;
+    bool operator==(const CommandLinePoint&) const = default;
+};
+
 struct DebuggerState {
     // The names of the program and where they came from (or why there are none), as the
     // last ROM load left them.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "console/console.h"
@@ -40,6 +41,8 @@ struct FrontState {
     bool debuggerRequested = false;
     bool fileLoaded = false;
     std::string commandLineFile;
+    // --break and --watch of the command line: set once commandLineFile is loaded.
+    std::vector<CommandLinePoint> commandLinePoints;
 };
 
 struct Emulator {

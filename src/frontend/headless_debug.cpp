@@ -11,12 +11,12 @@ namespace vireo {
 
 namespace {
 
-std::string_view optionName(const HeadlessPoint& point) {
+std::string_view optionName(const CommandLinePoint& point) {
     return point.watch ? "--watch" : "--break";
 }
 
 // The usage error for a point's text: the option, the text and the problem.
-std::string pointProblem(const HeadlessPoint& point, std::string_view problem) {
+std::string pointProblem(const CommandLinePoint& point, std::string_view problem) {
     std::string text(optionName(point));
     text += ' ';
     text += debugger_parsing::quote(point.text);
@@ -39,8 +39,8 @@ std::optional<std::string_view> firstName(std::string_view text) {
 }
 
 // Resolves a point's text against the names; false with the parser's problem.
-bool resolvePoint(const HeadlessPoint& point, const SymbolTable& symbols, Word& first, Word& last,
-                  std::string& problem) {
+bool resolvePoint(const CommandLinePoint& point, const SymbolTable& symbols, Word& first,
+                  Word& last, std::string& problem) {
     if (point.watch) return parseRangeText(point.text, symbols, first, last, problem);
     last = 0;
     return parseValueText(point.text, symbols, first, problem);
@@ -60,7 +60,7 @@ std::optional<int> parseHistoryLength(std::string_view text) {
     return value;
 }
 
-std::string earlyPointProblem(const HeadlessPoint& point) {
+std::string earlyPointProblem(const CommandLinePoint& point) {
     if (firstName(point.text)) return "";
     Word first = 0;
     Word last = 0;
@@ -69,7 +69,40 @@ std::string earlyPointProblem(const HeadlessPoint& point) {
     return pointProblem(point, problem);
 }
 
-bool setHeadlessDebugging(Emulator& emulator, const HeadlessOptions& options, std::string& error) {
+bool resolveCommandLinePoints(const ProgramSymbols& symbols,
+                              const std::vector<CommandLinePoint>& points,
+                              std::vector<ResolvedPoint>& resolved, std::string& error) {
+    resolved.clear();
+    // A name in a program without names: say why there are none, not merely that it is unknown.
+    const bool noNames = symbols.state != SymbolsState::Loaded || symbols.table.entries.empty();
+    for (const CommandLinePoint& point : points) {
+        const std::optional<std::string_view> name = firstName(point.text);
+        if (name && noNames) {
+            std::string status = symbolsStatusText(symbols);
+            if (status.starts_with("No ")) status[0] = 'n';
+            error = pointProblem(
+                point, "unknown name " + debugger_parsing::quote(*name) + " (" + status + ")");
+            return false;
+        }
+        ResolvedPoint& done = resolved.emplace_back();
+        done.watch = point.watch;
+        std::string problem;
+        if (!resolvePoint(point, symbols.table, done.first, done.last, problem)) {
+            error = pointProblem(point, problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool commandLinePointsResolve(const std::string& romPath,
+                              const std::vector<CommandLinePoint>& points, std::string& error) {
+    std::vector<ResolvedPoint> resolved;
+    return resolveCommandLinePoints(readSymbolsFor(romPath), points, resolved, error);
+}
+
+bool setCommandLineDebugging(Emulator& emulator, const HeadlessOptions& options,
+                             std::string& error) {
     DebuggerState& debugger = emulator.debugger;
     Machine& machine = emulator.machine;
     // The points are the options' alone, numbered from 1, whatever an earlier run set. (A
@@ -81,29 +114,13 @@ bool setHeadlessDebugging(Emulator& emulator, const HeadlessOptions& options, st
     const DebugPoints& debug = machine.debug;
     if (debug.armed || debug.historyCount > 0 || debug.resumeAtBreak || debugStopPending(debug))
         clearDebugPoints(machine);
-    const ProgramSymbols& symbols = debugger.symbols;
-    // A name in a program without names: say why there are none, not merely that it is unknown.
-    const bool noNames = symbols.state != SymbolsState::Loaded || symbols.table.entries.empty();
-    for (const HeadlessPoint& point : options.points) {
-        const std::optional<std::string_view> name = firstName(point.text);
-        if (name && noNames) {
-            std::string status = symbolsStatusText(symbols);
-            if (status.starts_with("No ")) status[0] = 'n';
-            error = pointProblem(
-                point, "unknown name " + debugger_parsing::quote(*name) + " (" + status + ")");
-            return false;
-        }
-        Word first = 0;
-        Word last = 0;
-        std::string problem;
-        if (!resolvePoint(point, symbols.table, first, last, problem)) {
-            error = pointProblem(point, problem);
-            return false;
-        }
+    std::vector<ResolvedPoint> points;
+    if (!resolveCommandLinePoints(debugger.symbols, options.points, points, error)) return false;
+    for (const ResolvedPoint& point : points) {
         if (point.watch) {
-            addWatchpoint(debugger, machine, first, last, false, true);
+            addWatchpoint(debugger, machine, point.first, point.last, false, true);
         } else {
-            addBreakpoint(debugger, machine, first);
+            addBreakpoint(debugger, machine, point.first);
         }
     }
     if (options.history > 0) setHistory(machine, true);

@@ -231,7 +231,7 @@ int runHeadless(Emulator& emulator, const HeadlessOptions& options,
     run.keys.fd = streams.input;
     run.output.fd = streams.output;
     run.output.pending.reserve(ByteSink::kFlushSize);
-    if (std::string error; !setHeadlessDebugging(emulator, options, error)) {
+    if (std::string error; !setCommandLineDebugging(emulator, options, error)) {
         report(run, usageErrorText(error));
         return kExitUsage;
     }

@@ -32,19 +32,10 @@ inline constexpr int kExitCycleLimit = 124;    // the cycle limit was reached, a
 inline constexpr int kExitOutputClosed = 141;  // output went to a pipe nobody reads any more
                                                // (the status of a process ended by SIGPIPE)
 
-// A breakpoint (--break ADDR) or a watchpoint on writes (--watch ADDR[..END]) as the command
-// line gives it. Its text may name the program's symbols, so it is resolved only once the
-// ROM file and the symbol file beside it are loaded.
-struct HeadlessPoint {
-    bool watch = false;  // a watchpoint; else a breakpoint
-    std::string text;
-    bool operator==(const HeadlessPoint&) const = default;
-};
-
 struct HeadlessOptions {
     std::optional<std::uint64_t> maxCycles;  // end the run once this many cycles have run
     bool log = false;                        // write LOG.TXT as a Run with logging does
-    std::vector<HeadlessPoint> points;       // numbered from 1 in this order
+    std::vector<CommandLinePoint> points;    // numbered from 1 in this order
     int history = 0;  // report the last this many instructions at the end (none when 0)
 };
 

@@ -1,6 +1,7 @@
 #include "frontend/main_menu.h"
 
 #include "filetools/filetools.h"
+#include "frontend/headless_debug.h"
 #include "frontend/run_loop.h"
 #include "setup/setup.h"
 
@@ -57,6 +58,14 @@ void runCommandLineLoadTool(Emulator& emulator) {
     const bool loaded =
         runCommandLineLoad(emulator.console, emulator.machine.bus, front.commandLineFile, &wasRead);
     if (wasRead) attachProgram(emulator.debugger, emulator.machine, front.commandLineFile);
+    if (loaded && !front.commandLinePoints.empty()) {
+        // Checked against the names before the console started; should the symbol file have
+        // changed since, those before the first that no longer resolves are set.
+        HeadlessOptions options;
+        options.points = front.commandLinePoints;
+        std::string error;
+        setCommandLineDebugging(emulator, options, error);
+    }
     if (loaded) {
         front.fileLoaded = true;
         front.pauseRequested = false;

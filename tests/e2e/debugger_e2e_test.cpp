@@ -94,4 +94,29 @@ TEST(DebuggerEndToEnd, BreakOnALabelStepOverFinishWatchDeleteAndOnToTheHalt) {
     EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
 }
 
+// The command line's --break on a label: the first Run stops there, and so does a Run from
+// the menu, since the point stays set until another ROM file is loaded.
+TEST(DebuggerEndToEnd, ABreakpointFromTheCommandLineStopsEveryRun) {
+    REQUIRE_TMUX();
+    TmuxPane pane;
+    const std::string rom = (fs::path(VIREO_EXAMPLES_PATH) / "hello.ROM").string();
+    ASSERT_TRUE(pane.start(binary(), false, {"--break", "done", rom}));
+    const std::string reason = "Breakpoint 1 at $040c [01036] done";
+    ASSERT_TRUE(waitFor([&] { return stoppedFor(pane, reason); })) << pane.screenText();
+    EXPECT_TRUE(pane.showsText("1  break $040c [01036] done  hits 1")) << pane.screenText();
+    command(pane, "c");
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("System halted."); })) << pane.screenText();
+    pane.sendKeys("Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    pane.sendKeys("r");
+    ASSERT_TRUE(waitFor([&] { return stoppedFor(pane, reason); })) << pane.screenText();
+    EXPECT_TRUE(pane.showsText("1  break $040c [01036] done  hits 2")) << pane.screenText();
+    pane.sendKeys("Escape");  // as c
+    ASSERT_TRUE(waitFor([&] { return pane.showsText("System halted."); })) << pane.screenText();
+    pane.sendKeys("Enter");
+    ASSERT_TRUE(waitFor([&] { return pane.showsMainMenu(); })) << pane.screenText();
+    leaveThroughExit(pane);
+    EXPECT_EQ(pane.sttyAfter(), pane.sttyBefore());
+}
+
 }  // namespace

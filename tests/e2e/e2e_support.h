@@ -120,14 +120,22 @@ struct TmuxPane {
     // goes away, as under nohup.
     bool start(const std::string& program, bool ignoreHangUp = false,
                const std::string& argument = "") {
+        std::vector<std::string> arguments;
+        if (!argument.empty()) arguments.push_back(argument);
+        return start(program, ignoreHangUp, arguments);
+    }
+    bool start(const std::string& program, bool ignoreHangUp,
+               const std::vector<std::string>& arguments) {
         std::ofstream(dir / "tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
+        std::string quotedArguments;
+        for (const std::string& argument : arguments)
+            quotedArguments += ' ' + shellQuoted(argument);
         std::ofstream(dir / "run.sh")
             << (ignoreHangUp ? "trap '' HUP\n" : "") << "ulimit -c 0\n"
             << "cd " << shellQuoted(dir.string()) << "\n"
             << "stty -g > before\n"
             << "sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec \"$0\" \"$@\"' "
-            << shellQuoted(program) << ' ' << (argument.empty() ? "" : shellQuoted(argument))
-            << "\n"
+            << shellQuoted(program) << quotedArguments << "\n"
             << "echo $? > rc.tmp && mv rc.tmp rc\n"
             << "stty -g > after.tmp && mv after.tmp after\n";
         std::string run = "sh " + shellQuoted((dir / "run.sh").string());

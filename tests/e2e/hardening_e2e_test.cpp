@@ -170,6 +170,7 @@ TEST(HardeningEndToEnd, UnknownOptionIsAUsageError) {
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.output,
               "vireo: unknown option --foo\nUsage: vireo [--] [ROM-FILE]\n"
+              "       vireo [--break ADDR]... [--watch ADDR[..END]]... [--] ROM-FILE\n"
               "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
               "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
               "Try 'vireo --help' for more.\n");

@@ -184,8 +184,10 @@ TEST(HeadlessEndToEnd, UsageErrorsAreStatusTwo) {
         // The console loads one ROM file too; a second one is named, not ignored.
         {{"A.ROM", "B.ROM"}, "vireo: extra argument B.ROM (one ROM file at most)\n"},
         {{"--", "A.ROM", "-B.ROM"}, "vireo: extra argument -B.ROM (one ROM file at most)\n"},
+        {{"--history", "3", "A.ROM"}, "vireo: --history goes with --headless\n"},
+        // On the console a name is looked up before the terminal is touched.
         {{"--break", "start", "A.ROM"},
-         "vireo: --break, --watch and --history go with --headless\n"},
+         "vireo: --break 'start': unknown name 'start' (no names: A.sym is missing)\n"},
         {{"--headless", "--history", "1025", "A.ROM"},
          "vireo: --history needs a whole number from 1 to 1024, not '1025'\n"},
         {{"--headless", "--watch", "$1000..$zz", "A.ROM"},
@@ -246,6 +248,7 @@ TEST(HeadlessEndToEnd, BreakpointsAndWatchpointsOnTheExamplesNames) {
     EXPECT_EQ(unknown.errors,
               "vireo: --break 'Done': unknown name 'Done'\n"
               "Usage: vireo [--] [ROM-FILE]\n"
+              "       vireo [--break ADDR]... [--watch ADDR[..END]]... [--] ROM-FILE\n"
               "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
               "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
               "Try 'vireo --help' for more.\n");

@@ -23,13 +23,13 @@ struct CommandLineCase {
     bool headless = false;
     std::optional<std::uint64_t> maxCycles{};
     bool log = false;
-    std::vector<HeadlessPoint> points{};
+    std::vector<CommandLinePoint> points{};
     int history = 0;
     std::vector<std::string> files{};
 };
 
-HeadlessPoint breakAt(const char* text) { return {false, text}; }
-HeadlessPoint watchAt(const char* text) { return {true, text}; }
+CommandLinePoint breakAt(const char* text) { return {false, text}; }
+CommandLinePoint watchAt(const char* text) { return {true, text}; }
 
 const CommandLineCase kCommandLineCases[] = {
     {.arguments = {}},
@@ -131,12 +131,13 @@ const CommandLineCase kCommandLineCases[] = {
      .usageError = "--history needs a whole number from 1 to 1024, not '$10'"},
     {.arguments = {"--headless", "--breakpoint", "A.ROM"},
      .usageError = "unknown option --breakpoint"},
-    {.arguments = {"--break", "loop", "A.ROM"},
-     .usageError = "--break, --watch and --history go with --headless"},
-    {.arguments = {"--watch=$2000", "A.ROM"},
-     .usageError = "--break, --watch and --history go with --headless"},
-    {.arguments = {"--history", "5"},
-     .usageError = "--break, --watch and --history go with --headless"},
+    // On the console too: the run of the ROM file stops there and opens the debugger.
+    {.arguments = {"--break", "loop", "A.ROM"}, .points = {breakAt("loop")}, .files = {"A.ROM"}},
+    {.arguments = {"--watch=$2000", "--break", "start", "--", "A.ROM"},
+     .points = {watchAt("$2000"), breakAt("start")},
+     .files = {"A.ROM"}},
+    {.arguments = {"--break", "loop"}, .usageError = "--break and --watch need a ROM-FILE"},
+    {.arguments = {"--history", "5", "A.ROM"}, .usageError = "--history goes with --headless"},
     {.arguments = {"--help", "--break", "loop"}, .help = true, .points = {breakAt("loop")}},
     {.arguments = {"--help", "--break", "$zz"},
      .usageError = "--break '$zz': '$zz' is not a hexadecimal number"},
@@ -174,6 +175,7 @@ TEST(CommandLine, UsageErrorTextNamesTheErrorAndTheUsage) {
     EXPECT_EQ(usageErrorText("unknown option --foo"),
               "vireo: unknown option --foo\n"
               "Usage: vireo [--] [ROM-FILE]\n"
+              "       vireo [--break ADDR]... [--watch ADDR[..END]]... [--] ROM-FILE\n"
               "       vireo --headless [--max-cycles N] [--log] [--break ADDR]...\n"
               "                        [--watch ADDR[..END]]... [--history N] [--] ROM-FILE\n"
               "Try 'vireo --help' for more.\n");
