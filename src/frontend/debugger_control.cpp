@@ -125,8 +125,11 @@ void startStepOver(Emulator& emulator) {
         startStep(emulator);
         return;
     }
-    // Every call is two words long; the one at $FFFF returns to $0001.
-    startRunTo(emulator, static_cast<Word>(pc + 2));
+    // Every call is two words long; the one at $FFFF returns to $0001. The call returns
+    // with SP where it is now (a recursion's deeper calls reach the address with more on
+    // the stack).
+    setRunTo(emulator.debugger, emulator.machine, static_cast<Word>(pc + 2),
+             emulator.machine.cpu.SP);
 }
 
 void startFinish(Emulator& emulator) {

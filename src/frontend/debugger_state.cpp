@@ -119,8 +119,10 @@ void deleteAllPoints(DebuggerState& debugger, Machine& machine) {
     applyPoints(debugger, machine);
 }
 
-void setRunTo(DebuggerState& debugger, Machine& machine, std::optional<Word> address) {
+void setRunTo(DebuggerState& debugger, Machine& machine, std::optional<Word> address,
+              std::optional<Word> stackLimit) {
     debugger.runTo = address;
+    debugger.runToStackLimit = address ? stackLimit : std::nullopt;
     applyPoints(debugger, machine);
 }
 
@@ -138,8 +140,10 @@ std::optional<std::string> takeDebugStop(DebuggerState& debugger, Machine& machi
         return std::nullopt;  // no point wants this access any more
     }
     if (hit.kind != DebugStopKind::Breakpoint) return std::nullopt;
-    // The debugger's own stop comes first: it is where the user asked to be.
-    if (debugger.runTo && *debugger.runTo == hit.address) {
+    // The debugger's own stop comes first: it is where the user asked to be (in the frame
+    // asked for; a deeper one passes it, unless a breakpoint stops it there).
+    if (debugger.runTo && *debugger.runTo == hit.address &&
+        (!debugger.runToStackLimit || machine.cpu.SP <= *debugger.runToStackLimit)) {
         clearDebugHit(machine.debug);
         setRunTo(debugger, machine, std::nullopt);
         std::string text = "Reached ";

@@ -49,6 +49,9 @@ struct DebuggerState {
     // A stop the debugger itself asked for (step over, go to an address): before the
     // instruction at this address, whatever the breakpoints say. Cleared when reached.
     std::optional<Word> runTo;
+    // With runTo, a step over's frame: the stop counts only where SP is at most this. The
+    // stack grows upward, so a deeper call of a recursion passes the address with SP above.
+    std::optional<Word> runToStackLimit;
 };
 
 // Forgets everything that belonged to the program in memory, in the machine too.
@@ -69,8 +72,10 @@ int addWatchpoint(DebuggerState& debugger, Machine& machine, Word first, Word la
 // False when no point has that number.
 bool deletePoint(DebuggerState& debugger, Machine& machine, int number);
 void deleteAllPoints(DebuggerState& debugger, Machine& machine);
-// Sets or clears the debugger's own stop (runTo), keeping the machine's maps in step.
-void setRunTo(DebuggerState& debugger, Machine& machine, std::optional<Word> address);
+// Sets or clears the debugger's own stop (runTo) and its frame, keeping the machine's maps
+// in step.
+void setRunTo(DebuggerState& debugger, Machine& machine, std::optional<Word> address,
+              std::optional<Word> stackLimit = std::nullopt);
 // Rebuilds the machine's maps from the lists and runTo (after the machine was reset to a
 // new program's state, or to be sure).
 void applyPoints(const DebuggerState& debugger, Machine& machine);

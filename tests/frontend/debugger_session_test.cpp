@@ -368,6 +368,34 @@ TEST(DebuggerSession, StepRunsOneInstructionAndStepOverRunsTheCallWhole) {
     EXPECT_FALSE(f.machine().debug.breakAt[0x0005]);
 }
 
+// A step over a recursive call stops when that call returns, not when the deepest one
+// reaches the same address.
+TEST(DebuggerSession, StepOverARecursiveCallStopsInTheCallersFrame) {
+    DebuggerRunFixture f;
+    //   $0030        LDAN 3
+    //   $0032        JSPH rec
+    //   $0034        HLT
+    //   $0040 rec:   CPAN 0
+    //   $0042        BEQ back       ; the deepest call goes straight to the return
+    //   $0044        SUN 1
+    //   $0046        JSPH rec
+    //   $0048 back:  RSPOP
+    f.put(0x0000, {Op::JMP, 0x0030});
+    f.put(0x0030, {Op::LDAN, 3, Op::JSPH, 0x0040, Op::HLT});
+    f.put(0x0040, {Op::CPAN, 0, Op::BEQ, 0x0048, Op::SUN, 1, Op::JSPH, 0x0040, Op::RSPOP});
+    addBreakpoint(f.e().debugger, f.machine(), 0x0046, condition(f, "A == 2"), "A == 2");
+    f.answer("n\r");
+    ASSERT_TRUE(f.start());
+    EXPECT_FALSE(f.drive(100));
+    const std::vector<std::string> reasons = reasonsSeen(f);
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons[1], "Reached $0048 [00072] inner+40");
+    const MachineState& cpu = f.machine().cpu;
+    EXPECT_EQ(cpu.PC, 0x0048);
+    EXPECT_EQ(cpu.SP, 0x0101) << "the first call's frame: its own way back still on the stack";
+    EXPECT_EQ(cpu.A, 0);
+}
+
 TEST(DebuggerSession, GoRunsToTheAddressAndABreakpointOnTheWayWins) {
     DebuggerRunFixture f;
     f.press(functionKey(2));
